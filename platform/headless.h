@@ -1,0 +1,73 @@
+// The headless twin of the window: no display, a virtual clock that only
+// Sleep advances, input scripted at virtual times, and a hook at each
+// presented frame. Tests run the real game flow on it.
+//
+//   headless::Options opt;            // clock start, time limit
+//   headless::Use(opt);               // install + reset everything
+//   headless::MouseAt(100, WM_LBUTTONDOWN, 400, 235);
+//   headless::Hold(VK_RIGHT, 0, 500);
+//   headless::OnFlush([](const headless::Frame& f) { ... });
+//   int status = headless::Run([] { return GameMain(); });
+//
+// Script times are virtual milliseconds since Use(). An event becomes
+// pending when the clock reaches its time; a held interval [from, to) makes
+// GetAsyncKeyState report the key while the clock is inside it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "platform/input.h"
+
+namespace headless {
+
+struct Options {
+    uint32_t startTick = 5'000'000;        // GetTickCount() at Use()
+    uint32_t timeLimitMs = 30 * 60 * 1000; // virtual time after which Run fails
+};
+
+// What a FlushBatchDraw showed.
+struct Frame {
+    uint64_t index;          // 0 for the first presented frame
+    uint32_t elapsedMs;      // virtual time since Use()
+    const uint32_t* pixels;  // 0x00RRGGBB, 800 x 600
+    int width, height;
+};
+
+// Installs the headless backend and resets clock, script, queue, held keys,
+// presented-frame count and hook.
+void Use(const Options& options = Options{});
+
+void At(uint32_t atMs, const ExMessage& ev);
+void MouseAt(uint32_t atMs, uint16_t kind, int x, int y);
+void KeyAt(uint32_t atMs, uint16_t kind, int vk);
+void Hold(int vk, uint32_t fromMs, uint32_t toMs);
+// Closes the window at atMs: the run ends as the real window's close box
+// ends the process, with status 0.
+void CloseAt(uint32_t atMs);
+
+// Pushes an event into the queue now (from a hook, say); false if full.
+bool PushNow(const ExMessage& ev);
+void PushMouseNow(uint16_t kind, int x, int y);
+void PushKeyNow(uint16_t kind, int vk);
+void SetHeldNow(int vk, bool held);
+
+void OnFlush(std::function<void(const Frame&)> hook);
+// From inside a hook: ends the run with the given status (as a close would).
+[[noreturn]] void Stop(int status = 0);
+
+uint32_t ElapsedMs();
+uint64_t FramesPresented();
+// The last presented frame (valid after at least one flush).
+const uint32_t* LastFrame();
+
+// Runs entry (GameMain, or any code using the kit) and returns its result, or
+// the status of a scripted close / Stop. Throws TimeLimitExceeded when the
+// virtual clock passes the time limit, so a test fails instead of hanging.
+int Run(const std::function<int()>& entry);
+
+struct TimeLimitExceeded {
+    uint32_t elapsedMs;
+};
+
+}  // namespace headless

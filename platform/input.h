@@ -1,0 +1,96 @@
+// The input queue: one FIFO of at most 63 events (mouse, key, character,
+// window), oldest first. While it is full, newly arriving events are dropped.
+// Backends push into it; the game takes from it with MouseHit/GetMouseMsg
+// (menus) and peekmessage (play).
+#pragma once
+
+#include <cstdint>
+
+// Message numbers.
+enum : uint16_t {
+    WM_MOVE = 0x0003,
+    WM_SIZE = 0x0005,
+    WM_ACTIVATE = 0x0006,
+    WM_KEYDOWN = 0x0100,
+    WM_KEYUP = 0x0101,
+    WM_CHAR = 0x0102,
+    WM_MOUSEMOVE = 0x0200,
+    WM_LBUTTONDOWN = 0x0201,
+    WM_LBUTTONUP = 0x0202,
+    WM_LBUTTONDBLCLK = 0x0203,
+    WM_RBUTTONDOWN = 0x0204,
+    WM_RBUTTONUP = 0x0205,
+    WM_RBUTTONDBLCLK = 0x0206,
+    WM_MBUTTONDOWN = 0x0207,
+    WM_MBUTTONUP = 0x0208,
+    WM_MBUTTONDBLCLK = 0x0209,
+    WM_MOUSEWHEEL = 0x020A,
+};
+
+// peekmessage filter bits.
+enum : uint8_t {
+    EX_MOUSE = 1,
+    EX_KEY = 2,
+    EX_CHAR = 4,
+    EX_WINDOW = 8,
+};
+
+// Virtual-key codes. Letters are 'A'..'Z', digits '0'..'9'.
+enum : int {
+    VK_BACK = 0x08,
+    VK_TAB = 0x09,
+    VK_RETURN = 0x0D,
+    VK_SHIFT = 0x10,
+    VK_CONTROL = 0x11,
+    VK_MENU = 0x12,
+    VK_ESCAPE = 0x1B,
+    VK_SPACE = 0x20,
+    VK_LEFT = 0x25,
+    VK_UP = 0x26,
+    VK_RIGHT = 0x27,
+    VK_DOWN = 0x28,
+};
+
+constexpr int kInputQueueCapacity = 63;
+
+// One queued event. Which fields mean something depends on the kind:
+// mouse events fill the button flags, x, y (relative to the drawing area) and
+// wheel; key events vkcode, scancode, extended and prevdown; character events
+// ch (a Unicode code point); window events wParam and lParam.
+struct ExMessage {
+    uint16_t message;
+    bool ctrl, shift, lbutton, mbutton, rbutton;
+    int16_t x, y, wheel;
+    uint8_t vkcode, scancode;
+    bool extended, prevdown;
+    uint32_t ch;
+    intptr_t wParam, lParam;
+};
+
+// The menus' view of a mouse event.
+struct MOUSEMSG {
+    uint32_t uMsg;
+    bool mkCtrl, mkShift, mkLButton, mkMButton, mkRButton;
+    int16_t x, y;
+    int16_t wheel;
+};
+
+// True when a mouse event is pending; drops the non-mouse events queued in
+// front of the first mouse event.
+bool MouseHit();
+// Takes the oldest mouse event, dropping non-mouse events before it; waits
+// (discarding non-mouse arrivals) if none is pending.
+MOUSEMSG GetMouseMsg();
+// Takes (remove) or looks at the oldest event whose kind is in filter;
+// false when none is pending. Never waits.
+bool peekmessage(ExMessage* msg, uint8_t filter = 0xFF, bool remove = true);
+
+// Kind of a message number: EX_MOUSE, EX_KEY, EX_CHAR, EX_WINDOW, or 0.
+uint8_t MessageCategory(uint16_t message);
+
+// Backend side.
+bool InputPush(const ExMessage& ev);  // false when the queue was full
+int InputQueueSize();
+void InputClear();
+void InputSetKeyHeld(int vk, bool held);
+void InputReleaseAllKeys();  // focus lost: nothing stays held

@@ -1,0 +1,12 @@
+// The three system calls the game paces and steers itself with. They go to the
+// backend in force: the SDL window or the headless twin's virtual clock.
+#pragma once
+
+#include <cstdint>
+
+// Milliseconds since system start (not program start), 32 bits, wrapping.
+uint32_t GetTickCount();
+// Sleeps ms milliseconds; window events keep being handled meanwhile.
+void Sleep(uint32_t ms);
+// Most significant bit set while the key is held now.
+int16_t GetAsyncKeyState(int vk);

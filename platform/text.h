@@ -1,0 +1,15 @@
+// Internal to platform/: fonts. setfont/outtextxy/textwidth/textheight of
+// graphics.h are implemented on top of this in text.cpp.
+#pragma once
+
+// The characters the program will draw. initgraph refuses to start when the
+// installed fonts do not cover them. Set before initgraph (GameMain does).
+void SetRequiredText(const char* utf8);
+
+// Finds the Latin face for "Arial" and a CJK face that covers the required
+// text. On failure writes one line naming the cause and what to install.
+bool TextInit(char* error, int errorSize);
+
+// The initial font: height 16, face "System" (any sans face), no
+// anti-aliasing.
+void TextResetFont();

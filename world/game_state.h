@@ -1,0 +1,79 @@
+// The game in progress: records, the level table, the globals every part of
+// the game reads, and the rules that change them. Plain data and free
+// functions; InitGame rewrites `game` at every level start.
+#pragma once
+
+#include <cstdint>
+
+struct Uav {
+    int32_t x;
+    int32_t y;
+    int32_t hp;
+};
+
+struct Victim {
+    int32_t x, y;
+    int32_t active;    // 1 until the cargo drone rescues it
+    int32_t revealed;  // 1 once a search wave reached it
+    int32_t status;    // 1 unmarked, 2 marked by the search drone
+};
+
+struct Obstacle {
+    int32_t x, y;
+    int32_t size;  // 40..59
+    int32_t type;  // 0 square, 1 circle, 2 diamond
+};
+
+struct LevelInfo {
+    int32_t obstacleCount;
+    int32_t victimCount;
+    int32_t crashDamage;
+};
+
+struct GameState {
+    Uav search;
+    Uav cargo;
+    Obstacle obstacles[100];
+    Victim victims[8];
+    int32_t waveX, waveY;
+    int32_t waveRadius;
+    int32_t waveActive;
+    int32_t result;  // 0 playing, 1 a drone destroyed, 2 Escape
+    uint32_t lastWaveTick;
+    int32_t cargoMode;
+    int32_t rescued;
+    int32_t hitFlash;
+};
+
+extern GameState game;
+extern const LevelInfo levelList[4];
+extern int32_t curLevel;
+extern int32_t shakeX, shakeY, shakeFrame;
+
+constexpr int kUavRadius = 6;
+
+float GetScaleMin(float a, float b);
+
+// Disc of radius kUavRadius at (px, py) against one obstacle.
+bool UavHitObstacle(int px, int py, const Obstacle& o);
+
+// Level generation.
+void InitGame();
+bool IsSpaceEnough(int x, int y, int n);
+bool IsNearObstacle(int x, int y);
+bool PtInOtherVictim(int x, int y, int index);
+void SpawnVictim(Victim& victim, int index);
+
+// Control, collisions, shake.
+void KeyControl();
+void UavMove(Uav& uav);
+void CheckUavCrash(Uav& uav);
+void UpdateShake();
+
+// Wave, marking, rescue.
+void LaunchWave();  // the launch step of KeyControl (search mode only)
+void GrowWave();    // the last step of DrawWave
+void DetectVictim();
+void PlayerTouchVictim();
+void CheckAllMarkedBlue();
+void CargoTouchVictim();
