@@ -1,0 +1,4 @@
+#include "render/menu_state.h"
+
+MOUSEMSG curMouse = {};
+int32_t nowMenu = 0;
