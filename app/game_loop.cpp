@@ -1,0 +1,50 @@
+#include "app/game_loop.h"
+
+#include "platform/graphics.h"
+#include "platform/system.h"
+#include "render/hud.h"
+#include "render/result.h"
+#include "render/scene.h"
+#include "world/game_state.h"
+
+void RunGameLoop() {
+    InitGame();
+    for (;;) {
+        // Draw first: each frame shows the state the previous update left.
+        UpdateShake();
+        DrawGameBg();
+        DrawObstacles();
+        DrawVictim();
+        DrawWave();
+        DrawLinkLine();
+        DrawCDBar();
+        DrawHPBar(game.search, 30, "搜索无人机");
+        DrawHPBar(game.cargo, 60, "物资运输无人机");
+        DrawPosInfo();
+        DrawUav(game.search, kSearchUavColour, game.hitFlash > 0);
+        DrawUav(game.cargo, kCargoUavColour, false);
+        FlushBatchDraw();
+
+        KeyControl();
+        DetectVictim();
+        CheckUavCrash(game.search);
+        CheckUavCrash(game.cargo);
+        PlayerTouchVictim();
+        CheckAllMarkedBlue();
+        CargoTouchVictim();
+
+        // First match wins: victory beats Escape and destruction.
+        if (game.rescued >= levelList[curLevel].victimCount) {
+            if (!VictoryScreen()) return;
+            InitGame();
+            continue;
+        }
+        if (game.result == 2) return;
+        if (game.result == 1) {
+            DrawCrashScreen();
+            return;
+        }
+        if (game.hitFlash > 0) game.hitFlash -= 1;
+        Sleep(16);
+    }
+}

@@ -1,0 +1,71 @@
+#include "render/hud.h"
+
+#include <cstdio>
+
+#include "platform/system.h"
+#include "render/draw.h"
+
+namespace {
+
+constexpr uint32_t kWaveCooldownMs = 600;
+
+int Scaled(int base) { return static_cast<int>(base * GetScaleMin(1.0f, 1.0f)); }
+
+}  // namespace
+
+void DrawCDBar() {
+    const int sx = shakeX;
+    const int sy = shakeY;
+    const int left = Scaled(10);
+    const int top = Scaled(10);
+    const int width = Scaled(120);
+    const int height = Scaled(16);
+
+    const uint32_t elapsed = GetTickCount() - game.lastWaveTick;
+    const int remain = elapsed < kWaveCooldownMs ? static_cast<int>(kWaveCooldownMs - elapsed) : 0;
+
+    setfillcolor(kCDTrackColour);
+    fillroundrect(left + sx, top + sy, left + width + sx, top + height + sy, Scaled(4), Scaled(4));
+    if (remain > 0) {
+        setfillcolor(kCDCoolingColour);
+        solidrectangle(left + sx, top + sy, left + remain * width / static_cast<int>(kWaveCooldownMs) + sx,
+                       top + height + sy);
+    } else {
+        setfillcolor(kCDReadyColour);
+        solidrectangle(left + sx, top + sy, left + width + sx, top + height + sy);
+    }
+}
+
+void DrawHPBar(const Uav& uav, int y, const char* label) {
+    const int sx = shakeX;
+    const int sy = shakeY;
+    const int left = Scaled(10);
+    const int width = Scaled(200);
+    const int height = Scaled(20);
+
+    setfillcolor(kHPEmptyColour);
+    solidrectangle(left + sx, y + sy, left + width + sx, y + height + sy);
+
+    const int fill = uav.hp * width / 100;
+    COLORREF colour = kHPLowColour;
+    if (uav.hp > 60) {
+        colour = kHPHighColour;
+    } else if (uav.hp > 30) {
+        colour = kHPMidColour;
+    }
+    setfillcolor(colour);
+    solidrectangle(left + sx, y + sy, left + fill + sx, y + height + sy);
+
+    char caption[64];
+    std::snprintf(caption, sizeof caption, "%s 耐久: %d/%d", label, uav.hp, 100);
+    setcolor(RGB(255, 255, 255));
+    setfont(Scaled(16), 0, "Arial");
+    outtextxy(Scaled(15) + sx, y + sy, caption);
+}
+
+void DrawPosInfo() {
+    const Uav& shown = game.cargoMode == 1 ? game.cargo : game.search;
+    char text[64];
+    std::snprintf(text, sizeof text, "坐标: X=%d  Y=%d", shown.x, shown.y);
+    DrawTextWithShadow(800 - Scaled(180), Scaled(10), text, Scaled(20));
+}

@@ -1,0 +1,27 @@
+// The heads-up display of a game frame, drawn by the game loop after the
+// guide lines and before the drones. Shifted by the shake offset like the
+// scene.
+#pragma once
+
+#include "platform/graphics.h"
+#include "world/game_state.h"
+
+// Wave cool-down bar at (10, 10)-(130, 26): green when a wave can be
+// launched, otherwise an orange part shrinking from 120 pixels to none over
+// the 600 ms cool-down. Its rounded outline takes the line colour in force,
+// the guide blue that DrawLinkLine leaves.
+void DrawCDBar();
+// Durability bar 200 x 20 at x 10, top y, green above 60, amber from 31 to
+// 60, red from 30 down, with the caption "<label> 耐久: <hp>/100" on its
+// black text box over the bar's top rows.
+void DrawHPBar(const Uav& uav, int y, const char* label);
+// Coordinates of the drone under control, top-right, in shadowed text.
+void DrawPosInfo();
+
+constexpr COLORREF kCDTrackColour = RGB(40, 40, 40);
+constexpr COLORREF kCDCoolingColour = RGB(255, 150, 50);
+constexpr COLORREF kCDReadyColour = RGB(80, 220, 80);
+constexpr COLORREF kHPEmptyColour = RGB(60, 60, 60);
+constexpr COLORREF kHPHighColour = RGB(0, 220, 0);
+constexpr COLORREF kHPMidColour = RGB(255, 180, 0);
+constexpr COLORREF kHPLowColour = RGB(220, 0, 0);

@@ -1,0 +1,20 @@
+// The two screens that end a level, shown by the game loop.
+#pragma once
+
+#include "platform/graphics.h"
+
+// Victory screen for the level just cleared (curLevel). Redraws and presents
+// itself every 30 ms and takes at most one mouse event per pass. A left click
+// on level 1 or 2 advances curLevel and returns true (the caller starts that
+// level); on level 3 it returns false with curLevel unchanged. A right click
+// sets nowMenu to 1 (level selection) and returns false. Other events are
+// ignored.
+bool VictoryScreen();
+
+// Crash screen: drawn and presented once, then held for 1500 ms while input
+// stays queued.
+void DrawCrashScreen();
+
+constexpr COLORREF kVictoryBgColour = RGB(0, 30, 20);
+constexpr COLORREF kVictoryHeadlineColour = RGB(0, 255, 100);
+constexpr COLORREF kCrashBgColour = RGB(40, 20, 20);
