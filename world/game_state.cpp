@@ -1,0 +1,49 @@
+// The global records of the game and the one geometric test that level
+// generation (search-drone start) and collisions share.
+#include "world/game_state.h"
+
+#include <cstdint>
+
+GameState game;
+
+const LevelInfo levelList[4] = {
+    {0, 0, 0},
+    {30, 3, 20},
+    {50, 5, 28},
+    {70, 7, 35},
+};
+
+int32_t curLevel = 1;
+
+int32_t shakeX = 0;
+int32_t shakeY = 0;
+int32_t shakeFrame = 0;
+
+float GetScaleMin(float a, float b) { return a < b ? a : b; }
+
+namespace {
+int64_t Abs64(int64_t v) { return v < 0 ? -v : v; }
+}  // namespace
+
+// Squares use strict comparisons, circles and diamonds inclusive ones: a disc
+// whose edge lies exactly on a square's side does not touch it, a disc at
+// exactly h + 6 from a circle or diamond does. The sums are taken in 64 bits
+// so that no input, however far outside the field, overflows; for positions
+// in the field the results are those of 32-bit arithmetic.
+bool UavHitObstacle(int px, int py, const Obstacle& o) {
+    const int64_t h = o.size / 2;
+    const int64_t r = kUavRadius;
+    const int64_t x = px, y = py, ox = o.x, oy = o.y;
+    switch (o.type) {
+        case 0:
+            return x + r > ox - h && x - r < ox + h && y + r > oy - h && y - r < oy + h;
+        case 1: {
+            const int64_t dx = x - ox, dy = y - oy;
+            return dx * dx + dy * dy <= (h + r) * (h + r);
+        }
+        case 2:
+            return Abs64(x - ox) + Abs64(y - oy) <= h + r;
+        default:
+            return false;
+    }
+}
