@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "platform/backend.h"
 #include "platform/input.h"
 
 namespace headless {
@@ -26,7 +27,8 @@ struct Options {
     uint32_t timeLimitMs = 30 * 60 * 1000; // virtual time after which Run fails
 };
 
-// What a FlushBatchDraw showed.
+// What a FlushBatchDraw or EndBatchDraw showed. initgraph's black frame is
+// not reported: index 0 is the program's first flush.
 struct Frame {
     uint64_t index;          // 0 for the first presented frame
     uint32_t elapsedMs;      // virtual time since Use()
@@ -37,13 +39,19 @@ struct Frame {
 // Installs the headless backend and resets clock, script, queue, held keys,
 // presented-frame count and hook.
 void Use(const Options& options = Options{});
+// The backend table itself; installed by Use, and the one in force when no
+// backend was ever installed.
+const PlatformBackend& Backend();
 
 void At(uint32_t atMs, const ExMessage& ev);
 void MouseAt(uint32_t atMs, uint16_t kind, int x, int y);
 void KeyAt(uint32_t atMs, uint16_t kind, int vk);
+// Key events only queue; the held state GetAsyncKeyState reports comes from
+// Hold and SetHeldNow (a key is held while either says so).
 void Hold(int vk, uint32_t fromMs, uint32_t toMs);
 // Closes the window at atMs: the run ends as the real window's close box
-// ends the process, with status 0.
+// ends the process, with status 0. Events due by then are still queued; the
+// earliest of several CloseAt calls wins.
 void CloseAt(uint32_t atMs);
 
 // Pushes an event into the queue now (from a hook, say); false if full.

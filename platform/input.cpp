@@ -1,0 +1,139 @@
+// The one input queue and the held-key table. Backends fill both from their
+// pump; the game drains the queue with MouseHit/GetMouseMsg and peekmessage
+// and reads the table with GetAsyncKeyState. Everything runs on the game's
+// thread, so nothing here is locked.
+#include "platform/input.h"
+
+#include <cstring>
+
+#include "platform/backend.h"
+#include "platform/system.h"
+
+namespace {
+
+// A ring of kInputQueueCapacity slots; head is the oldest event.
+struct Queue {
+    ExMessage slots[kInputQueueCapacity];
+    int head = 0;
+    int size = 0;
+
+    ExMessage& at(int i) { return slots[(head + i) % kInputQueueCapacity]; }
+    void popFront() {
+        head = (head + 1) % kInputQueueCapacity;
+        --size;
+    }
+    // Removes the event at position i, keeping the others in order.
+    void erase(int i) {
+        for (int k = i; k > 0; --k) at(k) = at(k - 1);
+        popFront();
+    }
+};
+
+Queue g_queue;
+bool g_held[256];
+
+void Pump() {
+    const PlatformBackend& backend = CurrentPlatformBackend();
+    if (backend.pump) backend.pump();
+}
+
+// Drops non-mouse events from the front; true when a mouse event is then
+// at the front.
+bool DropUntilMouse() {
+    while (g_queue.size > 0 && MessageCategory(g_queue.at(0).message) != EX_MOUSE) g_queue.popFront();
+    return g_queue.size > 0;
+}
+
+}  // namespace
+
+uint8_t MessageCategory(uint16_t message) {
+    switch (message) {
+        case WM_MOUSEMOVE:
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONUP:
+        case WM_LBUTTONDBLCLK:
+        case WM_RBUTTONDOWN:
+        case WM_RBUTTONUP:
+        case WM_RBUTTONDBLCLK:
+        case WM_MBUTTONDOWN:
+        case WM_MBUTTONUP:
+        case WM_MBUTTONDBLCLK:
+        case WM_MOUSEWHEEL:
+            return EX_MOUSE;
+        case WM_KEYDOWN:
+        case WM_KEYUP:
+            return EX_KEY;
+        case WM_CHAR:
+            return EX_CHAR;
+        case WM_MOVE:
+        case WM_SIZE:
+        case WM_ACTIVATE:
+            return EX_WINDOW;
+        default:
+            return 0;
+    }
+}
+
+bool InputPush(const ExMessage& ev) {
+    if (g_queue.size >= kInputQueueCapacity) return false;
+    ++g_queue.size;
+    g_queue.at(g_queue.size - 1) = ev;
+    return true;
+}
+
+int InputQueueSize() { return g_queue.size; }
+
+void InputClear() {
+    g_queue.head = 0;
+    g_queue.size = 0;
+}
+
+bool MouseHit() {
+    Pump();
+    return DropUntilMouse();
+}
+
+MOUSEMSG GetMouseMsg() {
+    Pump();
+    while (!DropUntilMouse()) {
+        const PlatformBackend& backend = CurrentPlatformBackend();
+        if (backend.wait_event) backend.wait_event();
+    }
+    const ExMessage ev = g_queue.at(0);
+    g_queue.popFront();
+    MOUSEMSG m{};
+    m.uMsg = ev.message;
+    m.mkCtrl = ev.ctrl;
+    m.mkShift = ev.shift;
+    m.mkLButton = ev.lbutton;
+    m.mkMButton = ev.mbutton;
+    m.mkRButton = ev.rbutton;
+    m.x = ev.x;
+    m.y = ev.y;
+    m.wheel = ev.wheel;
+    return m;
+}
+
+// Events of kinds outside the filter that lie in front of the match stay
+// queued, in order: a later call with a wider filter still sees them.
+bool peekmessage(ExMessage* msg, uint8_t filter, bool remove) {
+    Pump();
+    for (int i = 0; i < g_queue.size; ++i) {
+        if ((MessageCategory(g_queue.at(i).message) & filter) == 0) continue;
+        if (msg) *msg = g_queue.at(i);
+        if (remove) g_queue.erase(i);
+        return true;
+    }
+    return false;
+}
+
+void InputSetKeyHeld(int vk, bool held) {
+    if (vk >= 0 && vk < 256) g_held[vk] = held;
+}
+
+void InputReleaseAllKeys() { std::memset(g_held, 0, sizeof g_held); }
+
+int16_t GetAsyncKeyState(int vk) {
+    if (vk < 0 || vk >= 256 || !g_held[vk]) return 0;
+    return static_cast<int16_t>(0x8000);
+}
