@@ -1,0 +1,214 @@
+// The input queue, the menus' and the play loop's ways of taking from it,
+// and the held-key table. The headless backend is installed so that the
+// pump these calls make sees no window.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/headless.h"
+#include "platform/input.h"
+#include "platform/system.h"
+
+namespace {
+
+ExMessage Msg(uint16_t message, int tag = 0) {
+    ExMessage ev{};
+    ev.message = message;
+    ev.x = static_cast<int16_t>(tag);
+    ev.vkcode = static_cast<uint8_t>(tag);
+    ev.ch = static_cast<uint32_t>(tag);
+    return ev;
+}
+
+// Empties the queue through peekmessage, returning (message, tag) in order.
+std::vector<std::pair<uint16_t, int>> Drain() {
+    std::vector<std::pair<uint16_t, int>> out;
+    ExMessage ev;
+    while (peekmessage(&ev, 0xFF, true)) out.emplace_back(ev.message, ev.x);
+    return out;
+}
+
+class InputTest : public ::testing::Test {
+protected:
+    void SetUp() override { headless::Use(); }
+};
+
+TEST_F(InputTest, MessageCategoryOfEveryKind) {
+    struct Case {
+        uint16_t message;
+        uint8_t category;
+    } cases[] = {
+        {WM_MOUSEMOVE, EX_MOUSE},   {WM_LBUTTONDOWN, EX_MOUSE}, {WM_RBUTTONUP, EX_MOUSE},
+        {WM_MBUTTONDOWN, EX_MOUSE}, {WM_MOUSEWHEEL, EX_MOUSE},  {WM_KEYDOWN, EX_KEY},
+        {WM_KEYUP, EX_KEY},         {WM_CHAR, EX_CHAR},         {WM_MOVE, EX_WINDOW},
+        {WM_SIZE, EX_WINDOW},       {WM_ACTIVATE, EX_WINDOW},   {0x0000, 0},
+        {0x01FF, 0},                {0x020B, 0},                {0x0103, 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(MessageCategory(c.message), c.category) << c.message;
+}
+
+// Events are pushed in order, tagged 0, 1, 2, ...: the queue keeps the first
+// 63 and refuses the rest.
+TEST_F(InputTest, QueueKeepsTheFirst63InOrder) {
+    for (int pushed : {0, 1, 62, 63, 64, 1000}) {
+        InputClear();
+        int accepted = 0;
+        for (int i = 0; i < pushed; ++i) accepted += InputPush(Msg(i % 2 ? WM_KEYDOWN : WM_MOUSEMOVE, i));
+        const int kept = pushed < kInputQueueCapacity ? pushed : kInputQueueCapacity;
+        EXPECT_EQ(accepted, kept) << pushed;
+        EXPECT_EQ(InputQueueSize(), kept) << pushed;
+        auto drained = Drain();
+        ASSERT_EQ(static_cast<int>(drained.size()), kept) << pushed;
+        for (int i = 0; i < kept; ++i) {
+            EXPECT_EQ(drained[i].second, i) << pushed;
+            EXPECT_EQ(drained[i].first, i % 2 ? WM_KEYDOWN : WM_MOUSEMOVE) << pushed;
+        }
+        EXPECT_EQ(InputQueueSize(), 0);
+    }
+}
+
+TEST_F(InputTest, FullQueueAcceptsAgainAfterTakingOne) {
+    for (int i = 0; i < kInputQueueCapacity; ++i) InputPush(Msg(WM_MOUSEMOVE, i));
+    EXPECT_FALSE(InputPush(Msg(WM_MOUSEMOVE, 100)));
+    ExMessage ev;
+    ASSERT_TRUE(peekmessage(&ev));
+    EXPECT_EQ(ev.x, 0);
+    EXPECT_TRUE(InputPush(Msg(WM_MOUSEMOVE, 101)));
+    auto drained = Drain();
+    ASSERT_EQ(drained.size(), 63u);
+    EXPECT_EQ(drained.front().second, 1);
+    EXPECT_EQ(drained.back().second, 101);
+}
+
+// Queue: key(1), mouse(2), char(3), window(4), key(5), mouse(6).
+TEST_F(InputTest, PeekmessageFilterTakesOldestMatchAndLeavesTheRest) {
+    struct Case {
+        uint8_t filter;
+        bool found;
+        int tag;
+    } cases[] = {
+        {EX_MOUSE, true, 2}, {EX_KEY, true, 1},  {EX_CHAR, true, 3},
+        {EX_WINDOW, true, 4}, {EX_MOUSE | EX_CHAR, true, 2}, {EX_CHAR | EX_WINDOW, true, 3},
+        {0xFF, true, 1},     {0, false, 0},      {0x10, false, 0},
+    };
+    const uint16_t kinds[] = {WM_KEYDOWN, WM_MOUSEMOVE, WM_CHAR, WM_ACTIVATE, WM_KEYUP, WM_LBUTTONDOWN};
+    for (const Case& c : cases) {
+        for (bool remove : {false, true}) {
+            InputClear();
+            for (int i = 0; i < 6; ++i) InputPush(Msg(kinds[i], i + 1));
+            ExMessage ev{};
+            EXPECT_EQ(peekmessage(&ev, c.filter, remove), c.found) << int(c.filter);
+            if (c.found) {
+                EXPECT_EQ(ev.x, c.tag) << int(c.filter);
+            }
+            // Everything else stays, in order.
+            auto rest = Drain();
+            std::vector<int> tags;
+            for (auto& r : rest) tags.push_back(r.second);
+            std::vector<int> expected;
+            for (int t = 1; t <= 6; ++t)
+                if (!(remove && c.found && t == c.tag)) expected.push_back(t);
+            EXPECT_EQ(tags, expected) << int(c.filter) << " remove=" << remove;
+        }
+    }
+}
+
+TEST_F(InputTest, PeekWithoutRemoveReturnsTheSameEventAgain) {
+    InputPush(Msg(WM_KEYDOWN, VK_ESCAPE));
+    InputPush(Msg(WM_KEYDOWN, VK_SPACE));
+    ExMessage a{}, b{};
+    ASSERT_TRUE(peekmessage(&a, EX_KEY, false));
+    ASSERT_TRUE(peekmessage(&b, EX_KEY, false));
+    EXPECT_EQ(a.vkcode, VK_ESCAPE);
+    EXPECT_EQ(b.vkcode, VK_ESCAPE);
+    EXPECT_EQ(InputQueueSize(), 2);
+}
+
+TEST_F(InputTest, MouseHitDropsNonMouseEventsInFrontOnly) {
+    InputPush(Msg(WM_KEYDOWN, 1));
+    InputPush(Msg(WM_CHAR, 2));
+    InputPush(Msg(WM_MOUSEMOVE, 3));
+    InputPush(Msg(WM_KEYUP, 4));
+    InputPush(Msg(WM_LBUTTONDOWN, 5));
+    EXPECT_TRUE(MouseHit());
+    EXPECT_EQ(InputQueueSize(), 3);
+    EXPECT_TRUE(MouseHit());  // nothing more to drop
+    EXPECT_EQ(InputQueueSize(), 3);
+
+    MOUSEMSG m = GetMouseMsg();
+    EXPECT_EQ(m.uMsg, WM_MOUSEMOVE);
+    EXPECT_EQ(m.x, 3);
+    // The key-up in front of the press goes with the next take.
+    m = GetMouseMsg();
+    EXPECT_EQ(m.uMsg, WM_LBUTTONDOWN);
+    EXPECT_EQ(m.x, 5);
+    EXPECT_FALSE(MouseHit());
+    EXPECT_EQ(InputQueueSize(), 0);
+}
+
+TEST_F(InputTest, MouseHitWithOnlyKeysEmptiesTheQueue) {
+    for (int i = 0; i < 10; ++i) InputPush(Msg(i % 2 ? WM_KEYDOWN : WM_CHAR, i));
+    EXPECT_FALSE(MouseHit());
+    EXPECT_EQ(InputQueueSize(), 0);
+}
+
+TEST_F(InputTest, GetMouseMsgCopiesTheRecord) {
+    ExMessage ev{};
+    ev.message = WM_MOUSEWHEEL;
+    ev.ctrl = true;
+    ev.rbutton = true;
+    ev.x = -5;
+    ev.y = 599;
+    ev.wheel = -240;
+    InputPush(ev);
+    const MOUSEMSG m = GetMouseMsg();
+    EXPECT_EQ(m.uMsg, static_cast<uint32_t>(WM_MOUSEWHEEL));
+    EXPECT_TRUE(m.mkCtrl);
+    EXPECT_FALSE(m.mkShift);
+    EXPECT_FALSE(m.mkLButton);
+    EXPECT_TRUE(m.mkRButton);
+    EXPECT_EQ(m.x, -5);
+    EXPECT_EQ(m.y, 599);
+    EXPECT_EQ(m.wheel, -240);
+}
+
+// With no mouse event pending, GetMouseMsg waits: headless, the clock jumps
+// to the next scripted event; key events arriving meanwhile are discarded.
+TEST_F(InputTest, GetMouseMsgWaitsAndDiscardsKeysThatArrive) {
+    headless::KeyAt(50, WM_KEYDOWN, 'A');
+    headless::MouseAt(120, WM_LBUTTONDOWN, 30, 40);
+    headless::MouseAt(120, WM_LBUTTONUP, 31, 41);
+    headless::KeyAt(500, WM_KEYDOWN, 'B');
+    const MOUSEMSG m = GetMouseMsg();
+    EXPECT_EQ(m.uMsg, static_cast<uint32_t>(WM_LBUTTONDOWN));
+    EXPECT_EQ(m.x, 30);
+    EXPECT_EQ(m.y, 40);
+    EXPECT_EQ(headless::ElapsedMs(), 120u);
+    ASSERT_EQ(InputQueueSize(), 1);
+    EXPECT_EQ(GetMouseMsg().uMsg, static_cast<uint32_t>(WM_LBUTTONUP));
+    EXPECT_EQ(headless::ElapsedMs(), 120u);
+}
+
+TEST_F(InputTest, GetAsyncKeyStateFollowsTheHeldTable) {
+    const int keys[] = {VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT, VK_SPACE, 'A', 0xFF};
+    for (int vk : keys) {
+        EXPECT_EQ(GetAsyncKeyState(vk), 0) << vk;
+        InputSetKeyHeld(vk, true);
+        EXPECT_EQ(static_cast<uint16_t>(GetAsyncKeyState(vk)), 0x8000u) << vk;
+        EXPECT_LT(GetAsyncKeyState(vk), 0) << vk;  // the sign bit is what callers test
+    }
+    InputSetKeyHeld(VK_UP, false);
+    EXPECT_EQ(GetAsyncKeyState(VK_UP), 0);
+    EXPECT_NE(GetAsyncKeyState(VK_DOWN), 0);
+    InputReleaseAllKeys();
+    for (int vk : keys) EXPECT_EQ(GetAsyncKeyState(vk), 0) << vk;
+}
+
+TEST_F(InputTest, GetAsyncKeyStateOutOfRangeIsNeverHeld) {
+    for (int vk : {-1, 256, 0x10000, -0x8000}) {
+        InputSetKeyHeld(vk, true);
+        EXPECT_EQ(GetAsyncKeyState(vk), 0) << vk;
+    }
+}
+
+}  // namespace
