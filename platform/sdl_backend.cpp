@@ -1,0 +1,411 @@
+// The SDL2 window backend. Everything runs on the game's one thread: window
+// events are handled inside the platform calls the game makes all the time
+// (Sleep, GetMouseMsg's wait, MouseHit, peekmessage), so the window stays
+// responsive and closes at once while the game sleeps between frames.
+//
+// Frames go to the window's own surface (no renderer, no GPU): the surface
+// words already have the window surface's usual XRGB8888 layout.
+#include "platform/sdl_backend.h"
+
+#include <SDL.h>
+#include <signal.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/input.h"
+
+namespace {
+
+SDL_Window* g_window = nullptr;
+SDL_Surface* g_surface = nullptr;  // owned by the window; invalid after a resize
+std::vector<uint32_t> g_shown;     // the last presented frame, for re-exposure
+int g_shownWidth = 0;
+int g_shownHeight = 0;
+uint32_t g_buttons = 0;  // SDL_BUTTON masks of the buttons down now
+
+// Ends the process the way the window's close box does: at once, status 0,
+// without running any more of the game (nor static destructors or the
+// sanitizer's leak check over SDL's and Xlib's allocations).
+[[noreturn]] void EndProcess() {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    _exit(0);
+}
+
+void OnTerminateSignal(int) { _exit(0); }
+
+void InstallSignalHandlers() {
+    struct sigaction sa;
+    std::memset(&sa, 0, sizeof sa);
+    sa.sa_handler = OnTerminateSignal;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGINT, &sa, nullptr);
+}
+
+timespec MonotonicNow() {
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return ts;
+}
+
+int64_t ToNs(const timespec& ts) { return int64_t{ts.tv_sec} * 1'000'000'000 + ts.tv_nsec; }
+
+timespec FromNs(int64_t ns) {
+    timespec ts;
+    ts.tv_sec = static_cast<time_t>(ns / 1'000'000'000);
+    ts.tv_nsec = static_cast<long>(ns % 1'000'000'000);
+    return ts;
+}
+
+// Copies the last presented frame onto the window surface and shows it.
+void Blit() {
+    if (!g_window || g_shown.empty()) return;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (!g_surface) g_surface = SDL_GetWindowSurface(g_window);
+        if (!g_surface) return;
+        const int w = g_shownWidth < g_surface->w ? g_shownWidth : g_surface->w;
+        const int h = g_shownHeight < g_surface->h ? g_shownHeight : g_surface->h;
+        const bool locked = SDL_MUSTLOCK(g_surface);
+        if (locked && SDL_LockSurface(g_surface) != 0) return;
+        if (g_surface->format->format == SDL_PIXELFORMAT_XRGB8888) {
+            auto* dst = static_cast<uint8_t*>(g_surface->pixels);
+            for (int y = 0; y < h; ++y)
+                std::memcpy(dst + static_cast<size_t>(y) * g_surface->pitch,
+                            g_shown.data() + static_cast<size_t>(y) * g_shownWidth,
+                            static_cast<size_t>(w) * 4);
+        } else {
+            SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_XRGB8888, g_shown.data(), g_shownWidth * 4,
+                              g_surface->format->format, g_surface->pixels, g_surface->pitch);
+        }
+        if (locked) SDL_UnlockSurface(g_surface);
+        if (SDL_UpdateWindowSurface(g_window) == 0) return;
+        g_surface = nullptr;  // stale after a size change: fetch it again once
+    }
+}
+
+// Windows virtual-key code, set-1 scan code and extended flag of a key.
+struct KeyInfo {
+    int vk;
+    uint8_t scancode;
+    bool extended;
+};
+
+KeyInfo MapKey(const SDL_Keysym& k) {
+    const SDL_Keycode sym = k.sym;
+    // Letters and digits follow the layout, as virtual keys do.
+    static const uint8_t kLetterScan[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
+                                            0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
+                                            0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
+    if (sym >= SDLK_a && sym <= SDLK_z) {
+        const int i = static_cast<int>(sym - SDLK_a);
+        return {'A' + i, kLetterScan[i], false};
+    }
+    if (sym >= SDLK_0 && sym <= SDLK_9) {
+        const int i = static_cast<int>(sym - SDLK_0);
+        return {'0' + i, static_cast<uint8_t>(i == 0 ? 0x0B : 0x01 + i), false};
+    }
+    if (sym >= SDLK_F1 && sym <= SDLK_F10)
+        return {0x70 + static_cast<int>(sym - SDLK_F1), static_cast<uint8_t>(0x3B + (sym - SDLK_F1)), false};
+    if (sym >= SDLK_KP_1 && sym <= SDLK_KP_9) {
+        static const uint8_t kPadScan[9] = {0x4F, 0x50, 0x51, 0x4B, 0x4C, 0x4D, 0x47, 0x48, 0x49};
+        const int i = static_cast<int>(sym - SDLK_KP_1);
+        return {0x61 + i, kPadScan[i], false};
+    }
+    switch (sym) {
+        case SDLK_ESCAPE: return {VK_ESCAPE, 0x01, false};
+        case SDLK_BACKSPACE: return {VK_BACK, 0x0E, false};
+        case SDLK_TAB: return {VK_TAB, 0x0F, false};
+        case SDLK_RETURN: return {VK_RETURN, 0x1C, false};
+        case SDLK_KP_ENTER: return {VK_RETURN, 0x1C, true};
+        case SDLK_SPACE: return {VK_SPACE, 0x39, false};
+        case SDLK_LSHIFT: return {VK_SHIFT, 0x2A, false};
+        case SDLK_RSHIFT: return {VK_SHIFT, 0x36, false};
+        case SDLK_LCTRL: return {VK_CONTROL, 0x1D, false};
+        case SDLK_RCTRL: return {VK_CONTROL, 0x1D, true};
+        case SDLK_LALT: return {VK_MENU, 0x38, false};
+        case SDLK_RALT: return {VK_MENU, 0x38, true};
+        case SDLK_UP: return {VK_UP, 0x48, true};
+        case SDLK_DOWN: return {VK_DOWN, 0x50, true};
+        case SDLK_LEFT: return {VK_LEFT, 0x4B, true};
+        case SDLK_RIGHT: return {VK_RIGHT, 0x4D, true};
+        case SDLK_PAGEUP: return {0x21, 0x49, true};
+        case SDLK_PAGEDOWN: return {0x22, 0x51, true};
+        case SDLK_END: return {0x23, 0x4F, true};
+        case SDLK_HOME: return {0x24, 0x47, true};
+        case SDLK_INSERT: return {0x2D, 0x52, true};
+        case SDLK_DELETE: return {0x2E, 0x53, true};
+        case SDLK_KP_0: return {0x60, 0x52, false};
+        case SDLK_F11: return {0x7A, 0x57, false};
+        case SDLK_F12: return {0x7B, 0x58, false};
+        default: return {0, 0, false};
+    }
+}
+
+// Left and right modifier keys share one virtual key, held while either is.
+void UpdateModifierHeld() {
+    const Uint8* keys = SDL_GetKeyboardState(nullptr);
+    InputSetKeyHeld(VK_SHIFT, keys[SDL_SCANCODE_LSHIFT] || keys[SDL_SCANCODE_RSHIFT]);
+    InputSetKeyHeld(VK_CONTROL, keys[SDL_SCANCODE_LCTRL] || keys[SDL_SCANCODE_RCTRL]);
+    InputSetKeyHeld(VK_MENU, keys[SDL_SCANCODE_LALT] || keys[SDL_SCANCODE_RALT]);
+}
+
+ExMessage BaseMessage(uint16_t message) {
+    ExMessage ev{};
+    ev.message = message;
+    const SDL_Keymod mod = SDL_GetModState();
+    ev.ctrl = (mod & KMOD_CTRL) != 0;
+    ev.shift = (mod & KMOD_SHIFT) != 0;
+    return ev;
+}
+
+void PushMouse(uint16_t message, int x, int y, int wheel = 0) {
+    ExMessage ev = BaseMessage(message);
+    ev.lbutton = (g_buttons & SDL_BUTTON_LMASK) != 0;
+    ev.mbutton = (g_buttons & SDL_BUTTON_MMASK) != 0;
+    ev.rbutton = (g_buttons & SDL_BUTTON_RMASK) != 0;
+    ev.x = static_cast<int16_t>(x);
+    ev.y = static_cast<int16_t>(y);
+    ev.wheel = static_cast<int16_t>(wheel);
+    InputPush(ev);
+}
+
+void PushWindow(uint16_t message, intptr_t wParam, intptr_t lParam) {
+    ExMessage ev = BaseMessage(message);
+    ev.wParam = wParam;
+    ev.lParam = lParam;
+    InputPush(ev);
+}
+
+void PushChar(uint32_t codePoint) {
+    ExMessage ev = BaseMessage(WM_CHAR);
+    ev.ch = codePoint;
+    InputPush(ev);
+}
+
+// One WM_CHAR per code point of a UTF-8 text-input event.
+void PushText(const char* text) {
+    const auto* s = reinterpret_cast<const unsigned char*>(text);
+    while (*s) {
+        uint32_t cp = *s;
+        int extra = 0;
+        if (cp >= 0xF0) { cp &= 0x07; extra = 3; }
+        else if (cp >= 0xE0) { cp &= 0x0F; extra = 2; }
+        else if (cp >= 0xC0) { cp &= 0x1F; extra = 1; }
+        ++s;
+        for (; extra > 0 && (*s & 0xC0) == 0x80; --extra, ++s) cp = (cp << 6) | (*s & 0x3F);
+        if (extra == 0) PushChar(cp);
+    }
+}
+
+void HandleKey(const SDL_KeyboardEvent& key, bool down) {
+    const KeyInfo info = MapKey(key.keysym);
+    if (info.vk == VK_SHIFT || info.vk == VK_CONTROL || info.vk == VK_MENU) {
+        UpdateModifierHeld();
+    } else if (info.vk != 0) {
+        InputSetKeyHeld(info.vk, down);
+    }
+    if (info.vk == 0) return;
+    ExMessage ev = BaseMessage(down ? WM_KEYDOWN : WM_KEYUP);
+    ev.vkcode = static_cast<uint8_t>(info.vk);
+    ev.scancode = info.scancode;
+    ev.extended = info.extended;
+    ev.prevdown = down ? key.repeat != 0 : true;
+    InputPush(ev);
+    // Control characters typed by a key come with no text-input event.
+    if (down) {
+        switch (info.vk) {
+            case VK_BACK: case VK_TAB: case VK_RETURN: case VK_ESCAPE:
+                PushChar(static_cast<uint32_t>(info.vk));
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+void HandleWindowEvent(const SDL_WindowEvent& w) {
+    switch (w.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+            EndProcess();
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            g_surface = nullptr;
+            Blit();
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+            Blit();
+            break;
+        case SDL_WINDOWEVENT_MOVED:
+            PushWindow(WM_MOVE, 0, static_cast<intptr_t>((static_cast<uint32_t>(w.data2) & 0xFFFF) << 16 |
+                                                         (static_cast<uint32_t>(w.data1) & 0xFFFF)));
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            PushWindow(WM_ACTIVATE, 1, 0);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            InputReleaseAllKeys();
+            PushWindow(WM_ACTIVATE, 0, 0);
+            break;
+        default:
+            break;
+    }
+}
+
+uint16_t ButtonMessage(uint8_t button, bool down) {
+    switch (button) {
+        case SDL_BUTTON_LEFT: return down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+        case SDL_BUTTON_RIGHT: return down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
+        case SDL_BUTTON_MIDDLE: return down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
+        default: return 0;
+    }
+}
+
+void HandleEvent(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_QUIT:
+            EndProcess();
+        case SDL_WINDOWEVENT:
+            HandleWindowEvent(e.window);
+            break;
+        case SDL_MOUSEMOTION:
+            PushMouse(WM_MOUSEMOVE, e.motion.x, e.motion.y);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+            const uint16_t message = ButtonMessage(e.button.button, down);
+            if (message == 0) break;
+            if (down) g_buttons |= SDL_BUTTON(e.button.button);
+            else g_buttons &= ~SDL_BUTTON(e.button.button);
+            PushMouse(message, e.button.x, e.button.y);
+            break;
+        }
+        case SDL_MOUSEWHEEL: {
+            int notches = e.wheel.y;
+            if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+            if (notches != 0) PushMouse(WM_MOUSEWHEEL, e.wheel.mouseX, e.wheel.mouseY, notches * 120);
+            break;
+        }
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            HandleKey(e.key, e.type == SDL_KEYDOWN);
+            break;
+        case SDL_TEXTINPUT:
+            PushText(e.text.text);
+            break;
+        default:
+            break;
+    }
+}
+
+void Pump() {
+    if (!g_window) return;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) HandleEvent(e);
+}
+
+bool IsStandInDriver(const char* driver) {
+    return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+bool Open(int width, int height, const char* title, char* error, int errorSize) {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        std::snprintf(error, static_cast<size_t>(errorSize), "cannot open a window: %s", SDL_GetError());
+        SDL_Quit();
+        return false;
+    }
+    // Without a display SDL quietly falls back to a driver that shows nothing;
+    // a game nobody can see is a failure unless that driver was asked for.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* wanted = std::getenv("SDL_VIDEODRIVER");
+    if (IsStandInDriver(driver) && !(wanted && SDL_strcasecmp(wanted, driver) == 0)) {
+        std::snprintf(error, static_cast<size_t>(errorSize), "%s",
+                      "cannot open a window: no display (is DISPLAY set?)");
+        SDL_Quit();
+        return false;
+    }
+    g_window = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
+                                SDL_WINDOW_SHOWN);
+    if (!g_window) {
+        std::snprintf(error, static_cast<size_t>(errorSize), "cannot open a window: %s", SDL_GetError());
+        SDL_Quit();
+        return false;
+    }
+    SDL_SetWindowResizable(g_window, SDL_FALSE);
+    SDL_SetWindowMinimumSize(g_window, width, height);
+    SDL_SetWindowMaximumSize(g_window, width, height);
+    SDL_StartTextInput();
+    InstallSignalHandlers();
+    g_surface = SDL_GetWindowSurface(g_window);
+    g_buttons = 0;
+    InputReleaseAllKeys();
+    return true;
+}
+
+void Close() {
+    if (!g_window) return;
+    SDL_DestroyWindow(g_window);
+    g_window = nullptr;
+    g_surface = nullptr;
+    SDL_Quit();
+}
+
+void Present(const uint32_t* pixels, int width, int height) {
+    g_shown.assign(pixels, pixels + static_cast<size_t>(width) * static_cast<size_t>(height));
+    g_shownWidth = width;
+    g_shownHeight = height;
+    Blit();
+}
+
+uint32_t Ticks() {
+    timespec ts;
+    clock_gettime(CLOCK_BOOTTIME, &ts);
+    const uint64_t ms = static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec) / 1'000'000u;
+    return static_cast<uint32_t>(ms);
+}
+
+// Waits on SDL's event queue for all but the last millisecond or so, handling
+// events as they come, then sleeps precisely to the deadline: SDL's timeout
+// alone is coarse enough to turn Sleep(16) into 17 ms.
+void SleepFor(uint32_t ms) {
+    const int64_t deadline = ToNs(MonotonicNow()) + int64_t{ms} * 1'000'000;
+    Pump();
+    if (g_window) {
+        for (;;) {
+            const int64_t left = deadline - ToNs(MonotonicNow());
+            if (left < 2'000'000) break;
+            SDL_Event e;
+            if (SDL_WaitEventTimeout(&e, static_cast<int>(left / 1'000'000) - 1)) HandleEvent(e);
+        }
+    }
+    const timespec until = FromNs(deadline);
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+    }
+    Pump();
+}
+
+void WaitEvent() {
+    if (!g_window) {
+        // No window, no events: nothing will ever come.
+        for (;;) pause();
+    }
+    SDL_Event e;
+    if (SDL_WaitEvent(&e)) HandleEvent(e);
+    Pump();
+}
+
+const PlatformBackend kWindowBackend = {"sdl", Open, Close, Present, Pump, Ticks, SleepFor, WaitEvent};
+
+}  // namespace
+
+void UseWindowBackend() { SetPlatformBackend(&kWindowBackend); }
