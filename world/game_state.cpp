@@ -38,8 +38,10 @@ bool UavHitObstacle(int px, int py, const Obstacle& o) {
         case 0:
             return x + r > ox - h && x - r < ox + h && y + r > oy - h && y - r < oy + h;
         case 1: {
-            const int64_t dx = x - ox, dy = y - oy;
-            return dx * dx + dy * dy <= (h + r) * (h + r);
+            const int64_t dx = Abs64(x - ox), dy = Abs64(y - oy), reach = h + r;
+            // The box check first keeps the squares below 2^63.
+            if (dx > reach || dy > reach) return false;
+            return dx * dx + dy * dy <= reach * reach;
         }
         case 2:
             return Abs64(x - ox) + Abs64(y - oy) <= h + r;

@@ -38,7 +38,7 @@ bool IsNearObstacle(int x, int y) {
         bool near = false;
         switch (o.type) {
             case 0: near = dx < e && dy < e; break;
-            case 1: near = dx * dx + dy * dy < e * e; break;
+            case 1: near = dx < e && dy < e && dx * dx + dy * dy < e * e; break;
             case 2: near = dx + dy < e; break;
             default: break;
         }

@@ -53,8 +53,10 @@ void DetectVictim() {
     for (int i = 0; i < count; ++i) {
         Victim& v = game.victims[i];
         if (v.active != 1) continue;
-        const int64_t dx = int64_t{game.waveX} - v.x;
-        const int64_t dy = int64_t{game.waveY} - v.y;
+        const int64_t dx = Abs64(int64_t{game.waveX} - v.x);
+        const int64_t dy = Abs64(int64_t{game.waveY} - v.y);
+        // The box check first keeps the squares below 2^63 for any positions.
+        if (dx > r || dy > r) continue;
         if (dx * dx + dy * dy <= r * r) v.revealed = 1;
     }
 }
