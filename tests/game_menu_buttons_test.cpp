@@ -1,0 +1,235 @@
+// Buttons as the player sees them: layout, labels, hover on every edge, the
+// first frame, and presses that must do nothing.
+#include <cstring>
+
+#include "game_menu_support.h"
+
+namespace menutest {
+namespace {
+
+struct ButtonCase {
+    const char* name;
+    const Button* button;
+    int x, y, w, h;
+    const char* label;
+    Screen screen;
+};
+
+const ButtonCase kButtons[] = {
+    {"Start", &btnStart, 280, 210, 240, 50, "开始游戏", Screen::Main},
+    {"Level", &btnLevel, 280, 280, 240, 50, "关卡选择", Screen::Main},
+    {"Help", &btnHelp, 280, 350, 240, 50, "游戏指南", Screen::Main},
+    {"Exit", &btnExit, 280, 420, 240, 50, "退出游戏", Screen::Main},
+    {"L1", &btnL1, 300, 180, 200, 50, "第一关", Screen::Levels},
+    {"L2", &btnL2, 300, 240, 200, 50, "第二关", Screen::Levels},
+    {"L3", &btnL3, 300, 300, 200, 50, "第三关", Screen::Levels},
+    {"Back", &btnBack, 300, 450, 200, 50, "返回主菜单", Screen::Levels},
+};
+
+class ButtonTest : public MenuTest, public ::testing::WithParamInterface<ButtonCase> {};
+
+TEST_P(ButtonTest, HoverCoversTheEdgesAndNotOnePixelBeyond) {
+    const ButtonCase& c = GetParam();
+    struct Probe {
+        int x, y;
+        bool inside;
+    };
+    const Probe probes[] = {
+        {c.x, c.y, true},
+        {c.x + c.w, c.y + c.h, true},
+        {c.x + c.w, c.y, true},
+        {c.x, c.y + c.h, true},
+        {c.x + c.w / 2, c.y + c.h / 2, true},
+        {c.x - 1, c.y + c.h / 2, false},
+        {c.x + c.w + 1, c.y + c.h / 2, false},
+        {c.x + c.w / 2, c.y - 1, false},
+        {c.x + c.w / 2, c.y + c.h + 1, false},
+        {c.x + c.w + 1, c.y + c.h + 1, false},
+    };
+
+    std::vector<Step> steps;
+    if (c.screen == Screen::Levels) {
+        steps.push_back({Screen::Main, [](const headless::Frame&) { PressCentre(btnLevel); }});
+    }
+    steps.push_back({c.screen, [&](const headless::Frame&) { Move(probes[0].x, probes[0].y); }});
+    for (size_t i = 0; i < std::size(probes); ++i) {
+        steps.push_back({c.screen,
+                         [&, i](const headless::Frame& f) {
+                             const Probe& p = probes[i];
+                             ExpectButtons(f, c.screen, p.inside ? c.button : nullptr,
+                                           "cursor at " + std::to_string(p.x) + "," +
+                                               std::to_string(p.y));
+                             EXPECT_EQ(MouseInButton(*c.button), p.inside);
+                             if (i + 1 < std::size(probes)) {
+                                 Move(probes[i + 1].x, probes[i + 1].y);
+                             } else {
+                                 headless::Stop(kStillRunning);
+                             }
+                         },
+                         true});
+    }
+    EXPECT_EQ(RunSession(steps), kStillRunning);
+
+    EXPECT_EQ(c.button->x, c.x);
+    EXPECT_EQ(c.button->y, c.y);
+    EXPECT_EQ(c.button->w, c.w);
+    EXPECT_EQ(c.button->h, c.h);
+    EXPECT_STREQ(c.button->text, c.label);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllButtons, ButtonTest, ::testing::ValuesIn(kButtons),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MenuTest, FirstPassHighlightsNothingAndActsOnNothing) {
+    int mainFrames = 0;
+    std::vector<Step> steps = {
+        {Screen::Main,
+         [&](const headless::Frame& f) {
+             ExpectButtons(f, Screen::Main, nullptr, "first frame");
+             EXPECT_EQ(curMouse.uMsg, 0u);
+             EXPECT_EQ(curMouse.x, 0);
+             EXPECT_EQ(curMouse.y, 0);
+             // The title's and the caption's black text boxes.
+             EXPECT_NE(PixelAt(f, 162, 82), kSky);
+             EXPECT_NE(PixelAt(f, 338, 32), kSky);
+             EXPECT_NE(PixelAt(f, 242, 162), kSky);
+             EXPECT_EQ(PixelAt(f, 150, 90), kSky);
+         }},
+    };
+    for (int i = 0; i < 5; ++i) {
+        steps.push_back({Screen::Main,
+                         [&](const headless::Frame& f) {
+                             ++mainFrames;
+                             ExpectButtons(f, Screen::Main, nullptr, "idle");
+                             EXPECT_EQ(nowMenu, 0);
+                             EXPECT_EQ(curLevel, 1);
+                         },
+                         true});
+    }
+    steps.push_back({Screen::Main, StopSession, true});
+    EXPECT_EQ(RunSession(steps), kStillRunning);
+    EXPECT_EQ(mainFrames, 5);
+}
+
+// Presses that land on no button: nothing happens and the press is spent.
+TEST_F(MenuTest, PressOutsideEveryButtonDoesNothing) {
+    struct Miss {
+        Screen screen;
+        int x, y;
+    };
+    const Miss misses[] = {
+        {Screen::Main, 0, 0},       {Screen::Main, 279, 235},  {Screen::Main, 521, 235},
+        {Screen::Main, 400, 270},   {Screen::Main, 400, 471},  {Screen::Main, 799, 599},
+        {Screen::Levels, 400, 235}, {Screen::Levels, 299, 200}, {Screen::Levels, 400, 400},
+        {Screen::Levels, 501, 475}, {Screen::Levels, 400, 500 + 1},
+    };
+    std::vector<Step> steps;
+    bool onLevels = false;
+    for (const Miss& m : misses) {
+        if (m.screen == Screen::Levels && !onLevels) {
+            steps.push_back({Screen::Main, [](const headless::Frame&) { PressCentre(btnLevel); }});
+            onLevels = true;
+        }
+        const int menu = m.screen == Screen::Main ? 0 : 1;
+        steps.push_back({m.screen, [m](const headless::Frame&) { Press(m.x, m.y); }});
+        // The pass that takes the press draws it, then spends it.
+        steps.push_back({m.screen, nullptr, true});
+        steps.push_back({m.screen,
+                         [m, menu](const headless::Frame& f) {
+                             SCOPED_TRACE(std::to_string(m.x) + "," + std::to_string(m.y));
+                             EXPECT_EQ(curMouse.uMsg, 0u);
+                             EXPECT_EQ(curMouse.x, m.x);
+                             EXPECT_EQ(curMouse.y, m.y);
+                             EXPECT_EQ(nowMenu, menu);
+                             EXPECT_EQ(curLevel, 1);
+                             ExpectButtons(f, m.screen, nullptr, "after the miss");
+                         },
+                         true});
+    }
+    steps.push_back({Screen::Levels, [](const headless::Frame&) { PressCentre(btnBack); }});
+    steps.push_back({Screen::Main,
+                     [](const headless::Frame&) {
+                         EXPECT_EQ(curLevel, 1);
+                         headless::Stop(kStillRunning);
+                     }});
+    EXPECT_EQ(RunSession(steps), kStillRunning);
+}
+
+// A press counts only when it is the last mouse event of its pass.
+TEST_F(MenuTest, PressFollowedByAnotherEventInThePassDoesNothing) {
+    const uint16_t followers[] = {WM_MOUSEMOVE, WM_LBUTTONUP, WM_RBUTTONDOWN};
+    std::vector<Step> steps;
+    for (uint16_t kind : followers) {
+        steps.push_back({Screen::Main, [kind](const headless::Frame&) {
+                             PressCentre(btnExit);
+                             headless::PushMouseNow(kind, btnExit.x + 5, btnExit.y + 5);
+                         }});
+        steps.push_back({Screen::Main, nullptr, true});
+        steps.push_back({Screen::Main,
+                         [kind](const headless::Frame& f) {
+                             SCOPED_TRACE(kind);
+                             EXPECT_EQ(curMouse.uMsg, kind);
+                             ExpectButtons(f, Screen::Main, &btnExit, "after the press");
+                         },
+                         true});
+    }
+    steps.push_back({Screen::Main, StopSession, true});
+    EXPECT_EQ(RunSession(steps), kStillRunning);
+}
+
+TEST_F(MenuTest, KeyboardEventsInTheMenusHaveNoEffect) {
+    auto keys = [] {
+        headless::PushKeyNow(WM_KEYDOWN, VK_ESCAPE);
+        headless::PushKeyNow(WM_KEYDOWN, VK_RETURN);
+        headless::PushKeyNow(WM_KEYUP, VK_RETURN);
+        headless::PushKeyNow(WM_KEYDOWN, VK_DOWN);
+        headless::PushKeyNow(WM_KEYDOWN, VK_SPACE);
+        ExMessage ch{};
+        ch.message = WM_CHAR;
+        ch.ch = 'a';
+        headless::PushNow(ch);
+    };
+    std::vector<Step> steps = {
+        {Screen::Main, [&](const headless::Frame&) {
+             keys();
+             Move(btnHelp.x + 3, btnHelp.y + 3);
+             keys();
+         }},
+        {Screen::Main,
+         [&](const headless::Frame& f) {
+             ExpectButtons(f, Screen::Main, &btnHelp, "keys around a move");
+             keys();
+         },
+         true},
+        {Screen::Main,
+         [&](const headless::Frame& f) {
+             ExpectButtons(f, Screen::Main, &btnHelp, "keys only");
+             EXPECT_EQ(nowMenu, 0);
+             EXPECT_EQ(curMouse.uMsg, static_cast<uint32_t>(WM_MOUSEMOVE));
+             // Keys queued in front of a press do not hide it.
+             keys();
+             PressCentre(btnLevel);
+             keys();
+         },
+         true},
+        {Screen::Main, nullptr, true},
+        {Screen::Levels, StopSession, true},
+    };
+    EXPECT_EQ(RunSession(steps), kStillRunning);
+    EXPECT_EQ(nowMenu, 1);
+}
+
+TEST_F(MenuTest, ExitButtonEndsTheProgramWithZero) {
+    // Without the exit the run would go on until this limit and throw.
+    headless::Options opt;
+    opt.timeLimitMs = 2'000;
+    headless::Use(opt);
+    // The press lands on the exit button's bottom-right corner.
+    std::vector<Step> steps = {
+        {Screen::Main, [](const headless::Frame&) { Press(520, 470); }},
+    };
+    EXPECT_EQ(RunSession(steps), 0);
+}
+
+}  // namespace
+}  // namespace menutest
