@@ -72,7 +72,7 @@ protected:
 // outside the box changes.
 TEST_F(TextTest, BoxIsExactlyTextSizeAndHoldsOnlyBlackAndInk) {
     const int heights[] = {16, 20, 22, 24, 26, 28, 60, 72, 80};
-    const char* texts[] = {"Qelvaro", "搜索无人机", "坐标: X=12 Y=34", "gÁj|"};
+    const char* texts[] = {"Qelvaro", "搜索无人机", "坐标: X=12 Y=34", "jÇgÁ|"};
     const int x0 = 13, y0 = 7;
     for (int h : heights) {
         for (const char* text : texts) {
