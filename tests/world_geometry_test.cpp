@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <ostream>
 
 #include "world/game_state.h"
 
@@ -52,6 +53,10 @@ const HitCase kHitCases[] = {
     {3, 59, 400, 300, false},
     {-1, 59, 400, 300, false},
 };
+
+void PrintTo(const HitCase& c, std::ostream* os) {
+    *os << "type " << c.type << " size " << c.size << " at (" << c.px << ", " << c.py << ")";
+}
 
 class UavHitObstacleTest : public ::testing::TestWithParam<HitCase> {};
 

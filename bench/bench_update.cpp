@@ -1,0 +1,48 @@
+// The update half of one level-3 game frame, KeyControl through
+// CargoTouchVictim in the game loop's order, with Right held and a wave
+// expanding. Compare with the surface memset reference in the same binary.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+#include "platform/headless.h"
+#include "platform/input.h"
+#include "world/game_state.h"
+
+namespace {
+
+void BM_UpdateStep(benchmark::State& state) {
+    headless::Use();
+    std::srand(4321);
+    curLevel = 3;
+    InitGame();
+    for (int i = 0; i < levelList[3].victimCount; i += 2) game.victims[i].revealed = 1;
+    const Uav start = game.search;
+    headless::SetHeldNow(VK_RIGHT, true);
+
+    for (auto _ : state) {
+        // Start every iteration from the same spot with a wave mid-way, so
+        // the drone does not drift to the edge and the detection has work.
+        game.search = start;
+        game.result = 0;
+        game.waveActive = 1;
+        game.waveX = 400;
+        game.waveY = 300;
+        game.waveRadius = 120;
+
+        KeyControl();
+        DetectVictim();
+        CheckUavCrash(game.search);
+        CheckUavCrash(game.cargo);
+        PlayerTouchVictim();
+        CheckAllMarkedBlue();
+        CargoTouchVictim();
+        benchmark::DoNotOptimize(game);
+        benchmark::ClobberMemory();
+    }
+    headless::SetHeldNow(VK_RIGHT, false);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_UpdateStep);
+
+}  // namespace
