@@ -28,13 +28,55 @@ inline uint32_t PixelFromColor(uint32_t colorref) {
 }
 inline uint32_t ColorFromPixel(uint32_t pixel) { return PixelFromColor(pixel); }
 
+// Shapes, as sets of pixels (x, y); a pixel's centre is the point (x, y).
+// Pens (thickness) below 1 draw as 1, above 65536 as 65536.
+//
+// Disc of radius R: the pixels with dx^2 + dy^2 <= R^2 + R, i.e. centre
+// closer than R + 1/2 to the centre point: 2R + 1 pixels across, one pixel
+// for R = 0, empty for R < 0. It is symmetric in both axes and diagonals.
+
 void CanvasFill(const Canvas& c, uint32_t pixel);
+// Every pixel from left to right and top to bottom, both edges included;
+// corners in either order.
 void CanvasFillRect(const Canvas& c, int left, int top, int right, int bottom, uint32_t pixel);
+// The disc of radius r (nothing for r < 0).
 void CanvasFillCircle(const Canvas& c, int cx, int cy, int r, uint32_t pixel);
+// Outline of the circle of radius r with a pen `thickness` pixels wide: the
+// disc of radius R = r + (thickness - 1) / 2 minus the disc of radius
+// R - thickness. Along the axes it covers distances r - thickness / 2 ..
+// r + (thickness - 1) / 2 from the centre: exactly r for thickness 1 (a
+// 1-pixel circle), r - 1 and r for thickness 2, so the outline never
+// reaches past the disc of radius r for pens 1 and 2. Radius 0 draws the
+// pen's dot, the disc of radius (thickness - 1) / 2 (one pixel for pens 1
+// and 2); r < 0 draws nothing.
 void CanvasRing(const Canvas& c, int cx, int cy, int r, int thickness, uint32_t pixel);
+// Closed polygon of count points (xy = x0, y0, x1, y1, ...; the last point
+// joins the first): every pixel whose centre lies on an edge, plus every
+// pixel inside by the even-odd rule. The diamond (cx, cy - h), (cx + h, cy),
+// (cx, cy + h), (cx - h, cy) covers exactly |dx| + |dy| <= h. Nothing when
+// xy is null or count < 3.
 void CanvasFillPolygon(const Canvas& c, const int* xy, int count, uint32_t pixel);
+// Thickness 1: both ends and, on a line whose x extent is at least its y
+// extent, one pixel per column at the row nearest the exact line (halves
+// rounded to the smaller row); the same with x and y swapped otherwise.
+// Thickness t > 1: a pen of diameter t with round caps: every pixel whose
+// point lies closer than t / 2 to the segment, taking the pixel's point at
+// its centre (x, y) for odd t and at (x + 1/2, y + 1/2) for even t, so a
+// horizontal or vertical line is exactly t pixels wide (rows y - 1 and y
+// for t = 2) and a zero-length line is a dot of the pen's size. The pixel
+// set does not depend on which end comes first.
 void CanvasLine(const Canvas& c, int x1, int y1, int x2, int y2, int thickness, uint32_t pixel);
+// Rounded rectangle: the pixels whose centres (x + 1/2, y + 1/2) lie inside
+// the area [left, right + 1] x [top, bottom + 1] (corners in either order)
+// with each corner cut along a quarter of an ellipse ellipseWidth x
+// ellipseHeight touching the two sides. Ellipse sizes are clamped to 0 ..
+// the rectangle's width and height; a size of 0 leaves square corners.
 void CanvasFillRoundRect(const Canvas& c, int left, int top, int right, int bottom,
                          int ellipseWidth, int ellipseHeight, uint32_t fill);
+// Outline of the same rounded rectangle with a pen `thickness` wide, on
+// the rectangle's edge: the rounded rectangle grown by g = (thickness - 1)
+// / 2 on every side (ellipse grown by 2g) minus that one shrunk by
+// `thickness` on every side (ellipse shrunk by 2 * thickness). For pens 1
+// and 2 it covers the outermost pixels of the fill and nothing outside it.
 void CanvasRoundRectOutline(const Canvas& c, int left, int top, int right, int bottom,
                             int ellipseWidth, int ellipseHeight, int thickness, uint32_t pixel);

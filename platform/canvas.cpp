@@ -1,0 +1,390 @@
+// Span rasteriser behind the kit's primitives. Every shape is computed row by
+// row as at most two horizontal spans (circles, rings, rounded rectangles,
+// capsules) or a sorted list of crossings (polygons); each span is clipped
+// through ClipRect and filled with a 32-bit fill. Row extents come from exact
+// integer arithmetic (64- or 128-bit), so the pixel sets are exactly the ones
+// canvas.h defines, for any int argument.
+#include "platform/canvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cwchar>
+#include <vector>
+
+namespace {
+
+using i128 = __int128;
+using u128 = unsigned __int128;
+
+static_assert(sizeof(wchar_t) == sizeof(uint32_t), "wmemset must store 32-bit words");
+
+// Pens wider than this are drawn at this width: it keeps every product of
+// the capsule and outline arithmetic inside 128 bits.
+constexpr int64_t kMaxPen = 1 << 16;
+
+int64_t ClampPen(int thickness) {
+    if (thickness < 1) return 1;
+    return std::min<int64_t>(thickness, kMaxPen);
+}
+
+void FillWords(uint32_t* p, int64_t n, uint32_t pixel) {
+    if (n < 16) {
+        for (int64_t i = 0; i < n; ++i) p[i] = pixel;
+        return;
+    }
+    wmemset(reinterpret_cast<wchar_t*>(p), static_cast<wchar_t>(pixel), static_cast<size_t>(n));
+}
+
+// Fills [x0, x1] of row y, all three possibly outside the canvas.
+inline void Span(const Canvas& c, int64_t y, i128 x0, i128 x1, uint32_t pixel) {
+    if (y < 0 || y >= c.height || x0 > x1 || x1 < 0 || x0 >= c.width) return;
+    const int64_t a = x0 < 0 ? 0 : static_cast<int64_t>(x0);
+    const int64_t b = x1 >= c.width ? c.width - 1 : static_cast<int64_t>(x1);
+    FillWords(c.pixels + y * static_cast<int64_t>(c.pitch) + a, b - a + 1, pixel);
+}
+
+// Rounds n / d (d > 0) down and up.
+i128 FloorDiv(i128 n, i128 d) {
+    i128 q = n / d;
+    if (n % d != 0 && n < 0) --q;
+    return q;
+}
+i128 CeilDiv(i128 n, i128 d) { return -FloorDiv(-n, d); }
+
+// Largest s with s * s <= v.
+uint64_t ISqrt(u128 v) {
+    uint64_t s = static_cast<uint64_t>(std::sqrt(static_cast<long double>(v)));
+    while (static_cast<u128>(s) * s > v) --s;
+    while (static_cast<u128>(s + 1) * (s + 1) <= v) ++s;
+    return s;
+}
+
+// Rows of the canvas that [y0, y1] covers; false when none.
+bool ClipRows(const Canvas& c, i128 y0, i128 y1, int64_t* r0, int64_t* r1) {
+    if (y0 > y1 || y1 < 0 || y0 >= c.height || c.width <= 0) return false;
+    *r0 = y0 < 0 ? 0 : static_cast<int64_t>(y0);
+    *r1 = y1 >= c.height ? c.height - 1 : static_cast<int64_t>(y1);
+    return true;
+}
+
+// Half-width of row dy of the disc {dx^2 + dy^2 <= R^2 + R}; -1 when the
+// row misses it (or R < 0).
+int64_t DiscHalfWidth(int64_t R, int64_t dy) {
+    if (R < 0) return -1;
+    const u128 lim = static_cast<u128>(R) * R + R;
+    const u128 d2 = static_cast<u128>(static_cast<i128>(dy) * dy);
+    if (d2 > lim) return -1;
+    return static_cast<int64_t>(ISqrt(lim - d2));
+}
+
+// One row of a rounded rectangle (see canvas.h): the x-span of row y of
+// the rectangle [l, r] x [t, b] (normalised, l <= r, t <= b) whose corners
+// are cut by an ew x eh ellipse (already clamped to the rectangle's size).
+// False when the row is outside.
+bool RoundRectRow(int64_t l, int64_t t, int64_t r, int64_t b, int64_t ew, int64_t eh, int64_t y,
+                  int64_t* x0, int64_t* x1) {
+    if (y < t || y > b) return false;
+    *x0 = l;
+    *x1 = r;
+    if (ew <= 0 || eh <= 0) return true;
+    // Doubled coordinates: pixel centre 2y + 1, corner ellipse centre row
+    // 2t + eh (top) or 2b + 2 - eh (bottom).
+    i128 dY = static_cast<i128>(2 * t + eh) - (2 * y + 1);
+    if (dY <= 0) dY = static_cast<i128>(2 * y + 1) - (2 * b + 2 - eh);
+    if (dY <= 0) return true;
+    const u128 ew2 = static_cast<u128>(ew) * ew, eh2 = static_cast<u128>(eh) * eh;
+    const u128 v = ew2 * (eh2 - static_cast<u128>(dY * dY));
+    const i128 k = ISqrt(v / eh2);
+    // Leftmost x with 2l + ew - (2x + 1) <= k.
+    const i128 left = std::max<i128>(l, CeilDiv(static_cast<i128>(2 * l) + ew - 1 - k, 2));
+    *x0 = static_cast<int64_t>(left);
+    *x1 = static_cast<int64_t>(static_cast<i128>(l) + r - left);
+    return *x0 <= *x1;
+}
+
+// Clamps an ellipse size to the rectangle's extent (w = right - left + 1).
+int64_t ClampEllipse(int64_t e, int64_t w) { return e < 0 ? 0 : std::min(e, w); }
+
+}  // namespace
+
+bool ClipRect(const Canvas& c, int64_t x0, int64_t y0, int64_t x1, int64_t y1,
+              int* outX0, int* outY0, int* outX1, int* outY1) {
+    if (x0 > x1) std::swap(x0, x1);
+    if (y0 > y1) std::swap(y0, y1);
+    if (c.width <= 0 || c.height <= 0) return false;
+    if (x1 < 0 || y1 < 0 || x0 >= c.width || y0 >= c.height) return false;
+    *outX0 = static_cast<int>(std::max<int64_t>(x0, 0));
+    *outY0 = static_cast<int>(std::max<int64_t>(y0, 0));
+    *outX1 = static_cast<int>(std::min<int64_t>(x1, c.width - 1));
+    *outY1 = static_cast<int>(std::min<int64_t>(y1, c.height - 1));
+    return true;
+}
+
+void CanvasFill(const Canvas& c, uint32_t pixel) {
+    if (c.width <= 0 || c.height <= 0) return;
+    if (c.pitch == c.width) {
+        FillWords(c.pixels, static_cast<int64_t>(c.width) * c.height, pixel);
+        return;
+    }
+    for (int y = 0; y < c.height; ++y) FillWords(c.pixels + static_cast<int64_t>(y) * c.pitch, c.width, pixel);
+}
+
+void CanvasFillRect(const Canvas& c, int left, int top, int right, int bottom, uint32_t pixel) {
+    int x0, y0, x1, y1;
+    if (!ClipRect(c, left, top, right, bottom, &x0, &y0, &x1, &y1)) return;
+    for (int y = y0; y <= y1; ++y)
+        FillWords(c.pixels + static_cast<int64_t>(y) * c.pitch + x0, x1 - x0 + 1, pixel);
+}
+
+void CanvasFillCircle(const Canvas& c, int cx, int cy, int r, uint32_t pixel) {
+    if (r < 0) return;
+    int64_t y0, y1;
+    if (!ClipRows(c, static_cast<i128>(cy) - r, static_cast<i128>(cy) + r, &y0, &y1)) return;
+    for (int64_t y = y0; y <= y1; ++y) {
+        const int64_t w = DiscHalfWidth(r, y - cy);
+        if (w >= 0) Span(c, y, static_cast<i128>(cx) - w, static_cast<i128>(cx) + w, pixel);
+    }
+}
+
+void CanvasRing(const Canvas& c, int cx, int cy, int r, int thickness, uint32_t pixel) {
+    if (r < 0) return;
+    const int64_t pen = ClampPen(thickness);
+    const int64_t outer = r + (pen - 1) / 2;
+    const int64_t inner = outer - pen;
+    int64_t y0, y1;
+    if (!ClipRows(c, static_cast<i128>(cy) - outer, static_cast<i128>(cy) + outer, &y0, &y1)) return;
+    for (int64_t y = y0; y <= y1; ++y) {
+        const int64_t wo = DiscHalfWidth(outer, y - cy);
+        if (wo < 0) continue;
+        const int64_t wi = DiscHalfWidth(inner, y - cy);
+        if (wi < 0) {
+            Span(c, y, static_cast<i128>(cx) - wo, static_cast<i128>(cx) + wo, pixel);
+        } else {
+            Span(c, y, static_cast<i128>(cx) - wo, static_cast<i128>(cx) - wi - 1, pixel);
+            Span(c, y, static_cast<i128>(cx) + wi + 1, static_cast<i128>(cx) + wo, pixel);
+        }
+    }
+}
+
+void CanvasFillPolygon(const Canvas& c, const int* xy, int count, uint32_t pixel) {
+    if (xy == nullptr || count < 3) return;
+    int64_t minY = xy[1], maxY = xy[1];
+    for (int64_t i = 1; i < count; ++i) {
+        minY = std::min<int64_t>(minY, xy[2 * i + 1]);
+        maxY = std::max<int64_t>(maxY, xy[2 * i + 1]);
+    }
+    int64_t y0, y1;
+    if (!ClipRows(c, minY, maxY, &y0, &y1)) return;
+
+    // A crossing of an edge with a row at x = num / den exactly (den > 0).
+    struct Crossing {
+        i128 num, den;
+    };
+    // At most one crossing per edge and row; small polygons stay on the stack.
+    Crossing small[32];
+    std::vector<Crossing> large;
+    Crossing* xs = small;
+    if (count > 32) {
+        large.resize(static_cast<size_t>(count));
+        xs = large.data();
+    }
+    for (int64_t y = y0; y <= y1; ++y) {
+        size_t n = 0;
+        for (int64_t i = 0; i < count; ++i) {
+            const int64_t j = i + 1 == count ? 0 : i + 1;
+            const int64_t ax = xy[2 * i], ay = xy[2 * i + 1], bx = xy[2 * j], by = xy[2 * j + 1];
+            if (ay == by) {
+                // Horizontal edges lie on the boundary: drawn whole.
+                if (ay == y) Span(c, y, std::min(ax, bx), std::max(ax, bx), pixel);
+                continue;
+            }
+            if ((ay <= y) != (by <= y)) {
+                // Half-open rule: the edge owns rows min(ay,by) .. max(ay,by) - 1.
+                i128 num = static_cast<i128>(ax) * (by - ay) + static_cast<i128>(y - ay) * (bx - ax);
+                i128 den = by - ay;
+                if (den < 0) {
+                    num = -num;
+                    den = -den;
+                }
+                xs[n++] = {num, den};
+            } else if (std::max(ay, by) == y) {
+                // The edge's lower end vertex, on the boundary but owned by
+                // no crossing.
+                const int64_t vx = ay == y ? ax : bx;
+                Span(c, y, vx, vx, pixel);
+            }
+        }
+        std::sort(xs, xs + n, [](const Crossing& a, const Crossing& b) {
+            return a.num * b.den < b.num * a.den;
+        });
+        for (size_t k = 0; k + 1 < n; k += 2)
+            Span(c, y, CeilDiv(xs[k].num, xs[k].den), FloorDiv(xs[k + 1].num, xs[k + 1].den), pixel);
+    }
+}
+
+namespace {
+
+// The thin line of canvas.h. Works in (u, v) = (major, minor) axis
+// coordinates from the end with the smaller u, stepping the exact rounding
+// incrementally from the first visible u.
+void ThinLine(const Canvas& c, int x1, int y1, int x2, int y2, uint32_t pixel) {
+    const bool steep = std::llabs(static_cast<int64_t>(y2) - y1) > std::llabs(static_cast<int64_t>(x2) - x1);
+    // Work in (u, v) = (major, minor) coordinates.
+    int64_t ua = steep ? y1 : x1, va = steep ? x1 : y1;
+    int64_t ub = steep ? y2 : x2, vb = steep ? x2 : y2;
+    if (ua > ub) {
+        std::swap(ua, ub);
+        std::swap(va, vb);
+    }
+    const int64_t du = ub - ua, dv = vb - va;  // du >= |dv|
+    const int64_t uLimit = (steep ? c.height : c.width) - 1;
+    const int64_t vLimit = (steep ? c.width : c.height) - 1;
+    if (uLimit < 0 || vLimit < 0) return;
+    const int64_t u0 = std::max<int64_t>(ua, 0), u1 = std::min<int64_t>(ub, uLimit);
+    if (u0 > u1) return;
+    auto plot = [&](int64_t u, int64_t v) {
+        if (v < 0 || v > vLimit) return;
+        if (steep)
+            c.pixels[u * c.pitch + v] = pixel;
+        else
+            c.pixels[v * c.pitch + u] = pixel;
+    };
+    if (du == 0) {
+        plot(u0, va);
+        return;
+    }
+    // v(u) = va + ceil((2 (u - ua) dv - du) / (2 du)); q, rem track that
+    // quotient and its remainder rem = q * 2du - numerator in [0, 2du).
+    const i128 den = 2 * static_cast<i128>(du);
+    const i128 num = 2 * static_cast<i128>(u0 - ua) * dv - du;
+    i128 q = CeilDiv(num, den);
+    int64_t rem = static_cast<int64_t>(q * den - num);
+    int64_t v = va + static_cast<int64_t>(q);
+    const int64_t step = 2 * dv, den64 = 2 * du;
+    for (int64_t u = u0; u <= u1; ++u) {
+        plot(u, v);
+        rem -= step;
+        if (rem < 0) {
+            rem += den64;
+            ++v;
+        } else if (rem >= den64) {
+            rem -= den64;
+            --v;
+        }
+    }
+}
+
+// Integers x with lo <= k x + c0 <= hi (as far as k's sign allows).
+void LinearRange(i128 k, i128 c0, i128 lo, i128 hi, i128* x0, i128* x1) {
+    if (k < 0) {
+        // lo <= k x + c0 <= hi  <=>  -hi <= -k x - c0 <= -lo
+        k = -k;
+        c0 = -c0;
+        std::swap(lo, hi);
+        lo = -lo;
+        hi = -hi;
+    }
+    if (k > 0) {
+        *x0 = std::max(*x0, CeilDiv(lo - c0, k));
+        *x1 = std::min(*x1, FloorDiv(hi - c0, k));
+    } else if (c0 < lo || c0 > hi) {
+        *x1 = *x0 - 1;
+    }
+}
+
+}  // namespace
+
+void CanvasLine(const Canvas& c, int x1, int y1, int x2, int y2, int thickness, uint32_t pixel) {
+    const int64_t t = ClampPen(thickness);
+    if (t == 1) {
+        ThinLine(c, x1, y1, x2, y2, pixel);
+        return;
+    }
+    // Doubled coordinates: pixel (x, y) stands at (2x + e, 2y + e), the
+    // segment at A = 2(x1, y1), B = 2(x2, y2); a pixel is painted when its
+    // point lies closer than t to the segment.
+    const int64_t e = t % 2 == 0 ? 1 : 0;
+    const i128 ax = 2 * static_cast<i128>(x1), ay = 2 * static_cast<i128>(y1);
+    const i128 bx = 2 * static_cast<i128>(x2), by = 2 * static_cast<i128>(y2);
+    const i128 dx = bx - ax, dy = by - ay;
+    const i128 len2 = dx * dx + dy * dy;
+    const i128 t2 = static_cast<i128>(t) * t;
+    // |cross| <= m  <=>  cross^2 < t^2 len2.
+    const i128 m = len2 > 0 ? static_cast<i128>(ISqrt(static_cast<u128>(t2 * len2 - 1))) : 0;
+    int64_t r0, r1;
+    if (!ClipRows(c, std::min(y1, y2) - t, static_cast<int64_t>(std::max(y1, y2)) + t, &r0, &r1)) return;
+    for (int64_t y = r0; y <= r1; ++y) {
+        const i128 py = 2 * static_cast<i128>(y) + e;
+        i128 lo = 0, hi = -1;  // hull of the pieces found so far
+        auto add = [&](i128 a, i128 b) {
+            if (a > b) return;
+            if (lo > hi) {
+                lo = a;
+                hi = b;
+            } else {
+                lo = std::min(lo, a);
+                hi = std::max(hi, b);
+            }
+        };
+        // Round caps: |2x + e - px| <= w with w^2 < t^2 - (py - qy)^2.
+        for (int end = 0; end < 2; ++end) {
+            const i128 qx = end ? bx : ax, qy = end ? by : ay;
+            const i128 d = py - qy;
+            if (d * d >= t2) continue;
+            const i128 w = ISqrt(static_cast<u128>(t2 - d * d - 1));
+            add(CeilDiv(qx - e - w, 2), FloorDiv(qx - e + w, 2));
+        }
+        // Body: |cross(D, P - A)| <= m and 0 <= (P - A) . D <= len2, both
+        // linear in x since P = (2x + e, py).
+        if (len2 > 0) {
+            i128 x0 = static_cast<i128>(INT64_MIN) * 4, x1r = static_cast<i128>(INT64_MAX) * 4;
+            LinearRange(-2 * dy, dx * (py - ay) - dy * (e - ax), -m, m, &x0, &x1r);
+            LinearRange(2 * dx, dx * (e - ax) + dy * (py - ay), 0, len2, &x0, &x1r);
+            add(x0, x1r);
+        }
+        if (lo <= hi) Span(c, y, lo, hi, pixel);
+    }
+}
+
+void CanvasFillRoundRect(const Canvas& c, int left, int top, int right, int bottom,
+                         int ellipseWidth, int ellipseHeight, uint32_t fill) {
+    const int64_t l = std::min(left, right), r = std::max(left, right);
+    const int64_t t = std::min(top, bottom), b = std::max(top, bottom);
+    const int64_t ew = ClampEllipse(ellipseWidth, r - l + 1), eh = ClampEllipse(ellipseHeight, b - t + 1);
+    int64_t y0, y1;
+    if (!ClipRows(c, t, b, &y0, &y1)) return;
+    for (int64_t y = y0; y <= y1; ++y) {
+        int64_t x0, x1;
+        if (RoundRectRow(l, t, r, b, ew, eh, y, &x0, &x1)) Span(c, y, x0, x1, fill);
+    }
+}
+
+void CanvasRoundRectOutline(const Canvas& c, int left, int top, int right, int bottom,
+                            int ellipseWidth, int ellipseHeight, int thickness, uint32_t pixel) {
+    const int64_t pen = ClampPen(thickness);
+    const int64_t grow = (pen - 1) / 2;
+    // Outer shape: the rectangle grown by the pen's outer part; inner: the
+    // outer one shrunk by the whole pen.
+    const int64_t ol = static_cast<int64_t>(std::min(left, right)) - grow;
+    const int64_t orr = static_cast<int64_t>(std::max(left, right)) + grow;
+    const int64_t ot = static_cast<int64_t>(std::min(top, bottom)) - grow;
+    const int64_t ob = static_cast<int64_t>(std::max(top, bottom)) + grow;
+    const int64_t oew = ClampEllipse(std::max(ellipseWidth, 0) + 2 * grow, orr - ol + 1);
+    const int64_t oeh = ClampEllipse(std::max(ellipseHeight, 0) + 2 * grow, ob - ot + 1);
+    const int64_t il = ol + pen, ir = orr - pen, it = ot + pen, ib = ob - pen;
+    const bool hasInner = il <= ir && it <= ib;
+    const int64_t iew = hasInner ? ClampEllipse(oew - 2 * pen, ir - il + 1) : 0;
+    const int64_t ieh = hasInner ? ClampEllipse(oeh - 2 * pen, ib - it + 1) : 0;
+    int64_t y0, y1;
+    if (!ClipRows(c, ot, ob, &y0, &y1)) return;
+    for (int64_t y = y0; y <= y1; ++y) {
+        int64_t x0, x1, i0, i1;
+        if (!RoundRectRow(ol, ot, orr, ob, oew, oeh, y, &x0, &x1)) continue;
+        if (hasInner && RoundRectRow(il, it, ir, ib, iew, ieh, y, &i0, &i1)) {
+            Span(c, y, x0, i0 - 1, pixel);
+            Span(c, y, i1 + 1, x1, pixel);
+        } else {
+            Span(c, y, x0, x1, pixel);
+        }
+    }
+}

@@ -1,0 +1,748 @@
+// The drawing primitives: pixel probes of what the game's pictures rely on,
+// the kit's drawing state, clipping of any int argument, and a pixel-for-
+// pixel comparison of every primitive with a plain per-pixel rasteriser
+// written from the definitions in canvas.h.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cstdlib>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/canvas.h"
+#include "platform/draw_state.h"
+#include "platform/graphics.h"
+
+namespace {
+
+using i128 = __int128;
+
+// ---------------------------------------------------------------------------
+// Reference rasteriser: membership of one pixel, straight from the
+// definitions, with no spans, no incremental steps and no square roots.
+
+int64_t Pen(int t) { return std::min<int64_t>(std::max(t, 1), 65536); }
+
+bool InDisc(i128 dx, i128 dy, i128 R) { return R >= 0 && dx * dx + dy * dy <= R * R + R; }
+
+bool InRect(int64_t x, int64_t y, int l, int t, int r, int b) {
+    return x >= std::min(l, r) && x <= std::max(l, r) && y >= std::min(t, b) && y <= std::max(t, b);
+}
+
+bool InRing(int64_t x, int64_t y, int cx, int cy, int r, int thickness) {
+    if (r < 0) return false;
+    const int64_t p = Pen(thickness);
+    const int64_t R = r + (p - 1) / 2;
+    return InDisc(x - cx, y - cy, R) && !InDisc(x - cx, y - cy, R - p);
+}
+
+bool InPolygon(int64_t x, int64_t y, const std::vector<int>& xy) {
+    const size_t n = xy.size() / 2;
+    if (n < 3) return false;
+    bool inside = false;
+    for (size_t i = 0; i < n; ++i) {
+        const size_t j = (i + 1) % n;
+        const i128 ax = xy[2 * i], ay = xy[2 * i + 1], bx = xy[2 * j], by = xy[2 * j + 1];
+        // On the edge: collinear and within its bounding box.
+        const i128 cross = (bx - ax) * (y - ay) - (by - ay) * (x - ax);
+        if (cross == 0 && x >= std::min(ax, bx) && x <= std::max(ax, bx) && y >= std::min(ay, by) &&
+            y <= std::max(ay, by))
+            return true;
+        // Ray to the right: does the edge cross it?
+        if ((ay > y) != (by > y)) {
+            const i128 lhs = (x - ax) * (by - ay), rhs = (y - ay) * (bx - ax);
+            if (by > ay ? lhs < rhs : lhs > rhs) inside = !inside;
+        }
+    }
+    return inside;
+}
+
+bool InThinLine(int64_t x, int64_t y, int x1, int y1, int x2, int y2) {
+    i128 dx = static_cast<i128>(x2) - x1, dy = static_cast<i128>(y2) - y1;
+    if (dx == 0 && dy == 0) return x == x1 && y == y1;
+    const bool steep = (dy < 0 ? -dy : dy) > (dx < 0 ? -dx : dx);
+    // Major coordinate u, minor v; the exact minor value at u is num / den.
+    const i128 u = steep ? y : x, v = steep ? x : y;
+    const i128 ua = steep ? y1 : x1, va = steep ? x1 : y1, ub = steep ? y2 : x2;
+    i128 den = steep ? dy : dx, dv = steep ? dx : dy;
+    if (u < std::min(ua, ub) || u > std::max(ua, ub)) return false;
+    i128 num = va * den + (u - ua) * dv;
+    if (den < 0) {
+        num = -num;
+        den = -den;
+    }
+    // v is the nearest integer, halves going to the smaller one.
+    return (2 * v - 1) * den < 2 * num && 2 * num <= (2 * v + 1) * den;
+}
+
+bool InThickLine(int64_t x, int64_t y, int x1, int y1, int x2, int y2, int thickness) {
+    const i128 t = Pen(thickness), e = t % 2 == 0 ? 1 : 0;
+    const i128 px = 2 * static_cast<i128>(x) + e, py = 2 * static_cast<i128>(y) + e;
+    const i128 ax = 2 * static_cast<i128>(x1), ay = 2 * static_cast<i128>(y1);
+    const i128 bx = 2 * static_cast<i128>(x2), by = 2 * static_cast<i128>(y2);
+    const i128 dx = bx - ax, dy = by - ay, len2 = dx * dx + dy * dy;
+    const i128 dot = (px - ax) * dx + (py - ay) * dy;
+    auto near = [&](i128 qx, i128 qy) {
+        const i128 ex = px - qx, ey = py - qy;
+        if (ex > (i128(1) << 40) || ex < -(i128(1) << 40) || ey > (i128(1) << 40) || ey < -(i128(1) << 40))
+            return false;
+        return ex * ex + ey * ey < t * t;
+    };
+    if (len2 == 0 || dot < 0) return near(ax, ay);
+    if (dot > len2) return near(bx, by);
+    const i128 cross = dx * (py - ay) - dy * (px - ax);
+    if (cross >= (i128(1) << 62) || cross <= -(i128(1) << 62)) return false;
+    return cross * cross < t * t * len2;
+}
+
+bool InLine(int64_t x, int64_t y, int x1, int y1, int x2, int y2, int thickness) {
+    return Pen(thickness) == 1 ? InThinLine(x, y, x1, y1, x2, y2)
+                               : InThickLine(x, y, x1, y1, x2, y2, thickness);
+}
+
+// The rounded rectangle [l, r] x [t, b] (normalised), ellipse ew x eh.
+bool InRoundRect(int64_t x, int64_t y, i128 l, i128 t, i128 r, i128 b, i128 ew, i128 eh) {
+    if (l > r || t > b || x < l || x > r || y < t || y > b) return false;
+    ew = std::max<i128>(0, std::min<i128>(ew, r - l + 1));
+    eh = std::max<i128>(0, std::min<i128>(eh, b - t + 1));
+    if (ew == 0 || eh == 0) return true;
+    // Doubled coordinates: pixel centre and the centre of its corner's ellipse.
+    const i128 px = 2 * static_cast<i128>(x) + 1, py = 2 * static_cast<i128>(y) + 1;
+    i128 ex, ey;
+    if (px < 2 * l + ew)
+        ex = 2 * l + ew;
+    else if (px > 2 * r + 2 - ew)
+        ex = 2 * r + 2 - ew;
+    else
+        return true;
+    if (py < 2 * t + eh)
+        ey = 2 * t + eh;
+    else if (py > 2 * b + 2 - eh)
+        ey = 2 * b + 2 - eh;
+    else
+        return true;
+    const i128 dx = px - ex, dy = py - ey;
+    return dx * dx * eh * eh + dy * dy * ew * ew <= ew * ew * eh * eh;
+}
+
+bool InFilledRoundRect(int64_t x, int64_t y, int l, int t, int r, int b, int ew, int eh) {
+    return InRoundRect(x, y, std::min(l, r), std::min(t, b), std::max(l, r), std::max(t, b), ew, eh);
+}
+
+bool InRoundRectOutline(int64_t x, int64_t y, int l, int t, int r, int b, int ew, int eh, int thickness) {
+    const i128 p = Pen(thickness), g = (p - 1) / 2;
+    const i128 ol = std::min(l, r) - g, orr = std::max(l, r) + g, ot = std::min(t, b) - g,
+               ob = std::max(t, b) + g;
+    const i128 oew = std::min<i128>(std::max(ew, 0) + 2 * g, orr - ol + 1);
+    const i128 oeh = std::min<i128>(std::max(eh, 0) + 2 * g, ob - ot + 1);
+    return InRoundRect(x, y, ol, ot, orr, ob, oew, oeh) &&
+           !InRoundRect(x, y, ol + p, ot + p, orr - p, ob - p, oew - 2 * p, oeh - 2 * p);
+}
+
+// ---------------------------------------------------------------------------
+// Shapes as table rows: one primitive call with its arguments.
+
+enum class Kind { Rect, Circle, Ring, Polygon, Line, RoundRect, RoundOutline };
+
+struct Shape {
+    Kind kind;
+    int a[7];              // arguments in the primitive's order
+    std::vector<int> xy;   // polygon points
+};
+
+std::string Describe(const Shape& s) {
+    static const char* names[] = {"Rect", "Circle", "Ring", "Polygon", "Line", "RoundRect", "RoundOutline"};
+    std::string out = names[static_cast<int>(s.kind)];
+    out += "(";
+    if (s.kind == Kind::Polygon) {
+        for (int v : s.xy) out += std::to_string(v) + " ";
+    } else {
+        for (int v : s.a) out += std::to_string(v) + " ";
+    }
+    return out + ")";
+}
+
+void Draw(const Canvas& c, const Shape& s, uint32_t pixel) {
+    const int* a = s.a;
+    switch (s.kind) {
+        case Kind::Rect: CanvasFillRect(c, a[0], a[1], a[2], a[3], pixel); break;
+        case Kind::Circle: CanvasFillCircle(c, a[0], a[1], a[2], pixel); break;
+        case Kind::Ring: CanvasRing(c, a[0], a[1], a[2], a[3], pixel); break;
+        case Kind::Polygon:
+            CanvasFillPolygon(c, s.xy.data(), static_cast<int>(s.xy.size() / 2), pixel);
+            break;
+        case Kind::Line: CanvasLine(c, a[0], a[1], a[2], a[3], a[4], pixel); break;
+        case Kind::RoundRect: CanvasFillRoundRect(c, a[0], a[1], a[2], a[3], a[4], a[5], pixel); break;
+        case Kind::RoundOutline:
+            CanvasRoundRectOutline(c, a[0], a[1], a[2], a[3], a[4], a[5], a[6], pixel);
+            break;
+    }
+}
+
+bool Contains(const Shape& s, int64_t x, int64_t y) {
+    const int* a = s.a;
+    switch (s.kind) {
+        case Kind::Rect: return InRect(x, y, a[0], a[1], a[2], a[3]);
+        case Kind::Circle: return a[2] >= 0 && InDisc(x - a[0], y - a[1], a[2]);
+        case Kind::Ring: return InRing(x, y, a[0], a[1], a[2], a[3]);
+        case Kind::Polygon: return InPolygon(x, y, s.xy);
+        case Kind::Line: return InLine(x, y, a[0], a[1], a[2], a[3], a[4]);
+        case Kind::RoundRect: return InFilledRoundRect(x, y, a[0], a[1], a[2], a[3], a[4], a[5]);
+        case Kind::RoundOutline: return InRoundRectOutline(x, y, a[0], a[1], a[2], a[3], a[4], a[5], a[6]);
+    }
+    return false;
+}
+
+// A canvas inside a larger buffer, so that writes outside it are seen.
+struct GuardedCanvas {
+    static constexpr int kGuard = 6;
+    static constexpr uint32_t kBackground = 0x00123456;
+    int width, height, outerW, outerH;
+    std::vector<uint32_t> buffer;
+    Canvas canvas;
+
+    GuardedCanvas(int w, int h)
+        : width(w), height(h), outerW(w + 2 * kGuard), outerH(h + 2 * kGuard),
+          buffer(static_cast<size_t>(outerW) * outerH, kBackground),
+          canvas{buffer.data() + kGuard * outerW + kGuard, w, h, outerW} {}
+
+    uint32_t At(int x, int y) const { return canvas.pixels[y * canvas.pitch + x]; }
+
+    // Pixels outside the canvas that differ from the background.
+    int GuardWrites() const {
+        int n = 0;
+        for (int y = 0; y < outerH; ++y)
+            for (int x = 0; x < outerW; ++x) {
+                const bool inside = x >= kGuard && x < kGuard + width && y >= kGuard && y < kGuard + height;
+                if (!inside && buffer[static_cast<size_t>(y) * outerW + x] != kBackground) ++n;
+            }
+        return n;
+    }
+};
+
+constexpr uint32_t kInk = 0x00FF8000;
+
+// Draws s on a fresh guarded canvas and compares every pixel with the
+// reference; reports the first few differences.
+void ExpectMatchesReference(const Shape& s, int w = 48, int h = 40) {
+    GuardedCanvas g(w, h);
+    Draw(g.canvas, s, kInk);
+    EXPECT_EQ(g.GuardWrites(), 0) << Describe(s);
+    int diffs = 0;
+    std::string where;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const bool want = Contains(s, x, y);
+            const bool got = g.At(x, y) == kInk;
+            if (want != got && ++diffs <= 5)
+                where += " (" + std::to_string(x) + "," + std::to_string(y) + (want ? " missing)" : " extra)");
+        }
+    EXPECT_EQ(diffs, 0) << Describe(s) << where;
+}
+
+// ---------------------------------------------------------------------------
+// Reference comparison over tables of shapes.
+
+TEST(CanvasReference, CirclesAndRingsOfEverySmallRadiusAndPen) {
+    // Centres inside, on the edge and beyond every side of a 48 x 40 canvas.
+    const int centres[][2] = {{20, 18}, {0, 0}, {47, 39}, {-6, 20}, {52, 10}, {24, -9}, {30, 45}};
+    for (const auto& c : centres)
+        for (int r = -1; r <= 26; ++r) {
+            ExpectMatchesReference({Kind::Circle, {c[0], c[1], r}, {}});
+            for (int pen : {-3, 0, 1, 2, 3, 4, 7})
+                ExpectMatchesReference({Kind::Ring, {c[0], c[1], r, pen}, {}});
+        }
+}
+
+TEST(CanvasReference, LinesInEveryDirectionAndPen) {
+    // End points on a ring of directions around a centre, some leaving the
+    // canvas, plus zero-length lines.
+    std::vector<std::array<int, 4>> lines;
+    const int ends[][2] = {{20, 0},  {20, 7},  {20, 20}, {7, 20},  {0, 20}, {-7, 20}, {-20, 20}, {-20, 7},
+                           {-20, 0}, {-20, -7}, {-20, -20}, {-7, -20}, {0, -20}, {7, -20}, {20, -20},
+                           {20, -7}, {13, 5},  {3, 11},  {40, 1}, {1, 40}, {0, 0}};
+    for (const auto& e : ends) {
+        lines.push_back({24, 20, 24 + e[0], 20 + e[1]});
+        lines.push_back({5, 35, 5 + 3 * e[0], 35 + 3 * e[1]});
+    }
+    for (const auto& l : lines)
+        for (int pen : {0, 1, 2, 3, 4, 5, 8})
+            ExpectMatchesReference({Kind::Line, {l[0], l[1], l[2], l[3], pen}, {}});
+}
+
+TEST(CanvasReference, ThinLineDoesNotDependOnWhichEndComesFirst) {
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<int> coord(-20, 70);
+    for (int i = 0; i < 300; ++i) {
+        const int x1 = coord(rng), y1 = coord(rng), x2 = coord(rng), y2 = coord(rng);
+        for (int pen : {1, 2, 3}) {
+            GuardedCanvas a(48, 40), b(48, 40);
+            CanvasLine(a.canvas, x1, y1, x2, y2, pen, kInk);
+            CanvasLine(b.canvas, x2, y2, x1, y1, pen, kInk);
+            ASSERT_EQ(a.buffer, b.buffer) << x1 << "," << y1 << " " << x2 << "," << y2 << " pen " << pen;
+        }
+    }
+}
+
+TEST(CanvasReference, RandomLinesAndPolygons) {
+    std::mt19937 rng(2024);
+    std::uniform_int_distribution<int> coord(-25, 70);
+    std::uniform_int_distribution<int> pen(1, 9);
+    std::uniform_int_distribution<int> points(3, 9);
+    for (int i = 0; i < 200; ++i) {
+        ExpectMatchesReference(
+            {Kind::Line, {coord(rng), coord(rng), coord(rng), coord(rng), pen(rng)}, {}});
+        Shape p{Kind::Polygon, {}, {}};
+        const int n = points(rng);
+        for (int k = 0; k < 2 * n; ++k) p.xy.push_back(coord(rng));
+        ExpectMatchesReference(p);
+    }
+}
+
+TEST(CanvasReference, PolygonsWithHorizontalEdgesSpikesAndSelfCrossings) {
+    const std::vector<std::vector<int>> polys = {
+        {20, 5, 35, 20, 20, 35, 5, 20},                 // diamond
+        {10, 10, 30, 10, 30, 25, 10, 25},               // axis-aligned box
+        {5, 30, 25, 2, 45, 30},                         // triangle with a flat base
+        {5, 5, 40, 30, 40, 5, 5, 30},                   // bow tie (crosses itself)
+        {10, 5, 30, 35, 20, 12, 15, 35},                // concave, vertex in the middle
+        {5, 20, 40, 20, 25, 20},                        // flat: all on one row
+        {7, 3, 7, 30, 7, 15},                           // flat: all on one column
+        {2, 2, 45, 21, 3, 38},                          // thin sliver
+        {24, 2, 44, 20, 24, 38, 4, 20, 24, 2, 24, 38},  // repeated vertices
+        {10, 10, 30, 10, 30, 30, 10, 30, 15, 15, 25, 15, 25, 25, 15, 25},  // frame
+        {-10, -10, 60, 5, 20, 60},                      // larger than the canvas
+        {20, 20, 20, 20, 20, 20},                       // one point
+    };
+    for (const auto& xy : polys) ExpectMatchesReference({Kind::Polygon, {}, xy});
+}
+
+TEST(CanvasReference, RoundRectanglesFilledAndOutlined) {
+    const int rects[][4] = {{4, 4, 40, 30}, {40, 30, 4, 4}, {10, 10, 10, 10}, {10, 10, 30, 12},
+                            {-8, 6, 20, 50}, {30, -5, 60, 20}, {0, 0, 47, 39}, {12, 3, 14, 36}};
+    const int ellipses[][2] = {{0, 0}, {4, 4}, {15, 15}, {15, 7}, {3, 20}, {1, 1}, {100, 100}, {-5, 9}};
+    for (const auto& r : rects)
+        for (const auto& e : ellipses) {
+            ExpectMatchesReference({Kind::RoundRect, {r[0], r[1], r[2], r[3], e[0], e[1]}, {}});
+            for (int pen : {1, 2, 3, 4, 6})
+                ExpectMatchesReference({Kind::RoundOutline, {r[0], r[1], r[2], r[3], e[0], e[1], pen}, {}});
+        }
+}
+
+// Extreme arguments: every primitive with INT_MIN / INT_MAX mixed into its
+// arguments, compared with the reference (which also proves nothing is
+// written outside the canvas).
+TEST(CanvasReference, ExtremeArgumentsOfEveryPrimitive) {
+    const int big = INT_MAX, small = INT_MIN;
+    const std::vector<Shape> shapes = {
+        {Kind::Rect, {small, small, big, big}, {}},
+        {Kind::Rect, {big, big, small, small}, {}},
+        {Kind::Rect, {small, 10, 5, big}, {}},
+        {Kind::Rect, {big, 0, big, 39}, {}},
+        {Kind::Circle, {20, 20, big}, {}},
+        {Kind::Circle, {small, small, big}, {}},
+        {Kind::Circle, {big, 20, big}, {}},
+        {Kind::Circle, {20, 20, small}, {}},
+        {Kind::Ring, {20, 20, big, 2}, {}},
+        {Kind::Ring, {small, 20, big, 2}, {}},
+        {Kind::Ring, {20, 20, 10, big}, {}},
+        {Kind::Ring, {20, 20, 10, small}, {}},
+        {Kind::Ring, {20, 20, big, big}, {}},
+        {Kind::Ring, {small / 2 - 30, 20, -(small / 2) + 50, 3}, {}},
+        {Kind::Line, {small, small, big, big, 1}, {}},
+        {Kind::Line, {small, big, big, small, 1}, {}},
+        {Kind::Line, {small, 20, big, 20, 2}, {}},
+        {Kind::Line, {small, small, big, big, 2}, {}},
+        {Kind::Line, {small, 3, big, 30, 5}, {}},
+        {Kind::Line, {10, 10, 30, 20, big}, {}},
+        {Kind::Line, {10, 10, 30, 20, small}, {}},
+        {Kind::Line, {big, big, big, big, 3}, {}},
+        {Kind::Line, {20, small, 25, big, 1}, {}},
+        {Kind::Polygon, {}, {small, small, big, 0, 0, big}},
+        {Kind::Polygon, {}, {small, 20, big, 20, big, 21, small, 21}},
+        {Kind::Polygon, {}, {20, small, 21, big, small, 30}},
+        {Kind::RoundRect, {small, small, big, big, big, big}, {}},
+        {Kind::RoundRect, {small, small, big, big, 15, 15}, {}},
+        {Kind::RoundRect, {0, 0, 30, 30, small, big}, {}},
+        {Kind::RoundRect, {-20, big, 30, small, 40, big}, {}},
+        {Kind::RoundOutline, {small, small, big, big, big, big, 2}, {}},
+        {Kind::RoundOutline, {small, small, big, big, 15, 15, big}, {}},
+        {Kind::RoundOutline, {5, 5, 30, 30, big, small, 2}, {}},
+        {Kind::RoundOutline, {5, 5, 30, 30, 8, 8, small}, {}},
+        {Kind::RoundOutline, {-30, -30, 40, 35, 4, 4, 70000}, {}},
+    };
+    for (const Shape& s : shapes) ExpectMatchesReference(s);
+}
+
+// ---------------------------------------------------------------------------
+// Clipping.
+
+TEST(CanvasClip, ClipRectTable) {
+    const Canvas c{nullptr, 800, 600, 800};
+    struct Case {
+        int64_t x0, y0, x1, y1;
+        bool any;
+        int cx0, cy0, cx1, cy1;
+    };
+    const Case cases[] = {
+        {10, 20, 30, 40, true, 10, 20, 30, 40},
+        {30, 40, 10, 20, true, 10, 20, 30, 40},              // reversed corners
+        {-5, -5, 5, 5, true, 0, 0, 5, 5},                    // partly off the top-left
+        {790, 590, 900, 700, true, 790, 590, 799, 599},      // partly off the bottom-right
+        {0, 0, 799, 599, true, 0, 0, 799, 599},
+        {800, 0, 900, 10, false, 0, 0, 0, 0},                // just right of the surface
+        {-10, 0, -1, 10, false, 0, 0, 0, 0},                 // just left
+        {0, 600, 10, 600, false, 0, 0, 0, 0},                // just below
+        {5, 5, 5, 5, true, 5, 5, 5, 5},                      // one pixel
+        {INT64_MIN, INT64_MIN, INT64_MAX, INT64_MAX, true, 0, 0, 799, 599},
+        {INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN, true, 0, 0, 799, 599},
+        {INT_MIN, 3, INT_MIN, 9, false, 0, 0, 0, 0},
+        {INT_MAX, INT_MAX, INT_MAX, INT_MAX, false, 0, 0, 0, 0},
+    };
+    for (const Case& k : cases) {
+        int x0 = -1, y0 = -1, x1 = -1, y1 = -1;
+        const bool any = ClipRect(c, k.x0, k.y0, k.x1, k.y1, &x0, &y0, &x1, &y1);
+        ASSERT_EQ(any, k.any) << k.x0 << "," << k.y0 << " " << k.x1 << "," << k.y1;
+        if (any) {
+            EXPECT_EQ(x0, k.cx0);
+            EXPECT_EQ(y0, k.cy0);
+            EXPECT_EQ(x1, k.cx1);
+            EXPECT_EQ(y1, k.cy1);
+        }
+    }
+    int x0, y0, x1, y1;
+    EXPECT_FALSE(ClipRect(Canvas{nullptr, 0, 10, 0}, 0, 0, 5, 5, &x0, &y0, &x1, &y1));
+}
+
+TEST(CanvasClip, FillRectOffTheCanvasTable) {
+    // Wholly off, partly off, reversed, and degenerate rectangles: every one
+    // matches the inclusive definition and leaves the guard band alone.
+    const int rects[][4] = {{-10, -10, -1, -1}, {48, 0, 60, 39}, {0, 40, 47, 45}, {-3, -3, 2, 2},
+                            {45, 37, 50, 42}, {30, 20, 10, 5}, {5, 5, 5, 5}, {-100, 12, 100, 12},
+                            {20, -100, 20, 100}, {47, 39, 47, 39}};
+    for (const auto& r : rects) ExpectMatchesReference({Kind::Rect, {r[0], r[1], r[2], r[3]}, {}});
+}
+
+TEST(CanvasClip, FillCoversOnlyTheCanvasOfAPitchedBuffer) {
+    GuardedCanvas g(13, 7);
+    CanvasFill(g.canvas, kInk);
+    EXPECT_EQ(g.GuardWrites(), 0);
+    for (int y = 0; y < 7; ++y)
+        for (int x = 0; x < 13; ++x) ASSERT_EQ(g.At(x, y), kInk) << x << "," << y;
+}
+
+TEST(CanvasClip, NullOrShortPolygonDrawsNothing) {
+    GuardedCanvas g(20, 20);
+    const int two[] = {1, 1, 15, 15};
+    CanvasFillPolygon(g.canvas, nullptr, 4, kInk);
+    CanvasFillPolygon(g.canvas, two, 2, kInk);
+    CanvasFillPolygon(g.canvas, two, 0, kInk);
+    CanvasFillPolygon(g.canvas, two, -5, kInk);
+    for (uint32_t v : g.buffer) ASSERT_EQ(v, GuardedCanvas::kBackground);
+}
+
+// ---------------------------------------------------------------------------
+// Shape properties the game's pictures rely on.
+
+TEST(CanvasShapes, DiamondCoversExactlyTheL1Ball) {
+    for (int h : {0, 1, 2, 7, 20, 29}) {
+        GuardedCanvas g(70, 70);
+        const int cx = 35, cy = 34;
+        const int xy[] = {cx, cy - h, cx + h, cy, cx, cy + h, cx - h, cy};
+        CanvasFillPolygon(g.canvas, xy, 4, kInk);
+        for (int y = 0; y < 70; ++y)
+            for (int x = 0; x < 70; ++x)
+                ASSERT_EQ(g.At(x, y) == kInk, std::abs(x - cx) + std::abs(y - cy) <= h)
+                    << "h " << h << " at " << x << "," << y;
+    }
+}
+
+// The 8 symmetries of a ring about its centre, and its widths: exactly
+// `pen` pixels along the axes, and on the diagonal at most `pen` pixels (a
+// 1-pixel circle may step past the diagonal; a 2-pixel one crosses it with
+// a run of 1 or 2 pixels, a 45-degree step being sqrt 2 long).
+TEST(CanvasShapes, RingsAreSymmetricWithTheirWidthAlongAxesAndDiagonals) {
+    const int n = 420, cx = 210, cy = 210;
+    for (int r : {2, 6, 10, 23, 100, 198})
+        for (int pen : {1, 2}) {
+            std::vector<uint32_t> px(static_cast<size_t>(n) * n, 0);
+            const Canvas c{px.data(), n, n, n};
+            CanvasRing(c, cx, cy, r, pen, kInk);
+            auto on = [&](int dx, int dy) { return px[static_cast<size_t>(cy + dy) * n + cx + dx] == kInk; };
+            for (int dy = -r - 2; dy <= r + 2; ++dy)
+                for (int dx = -r - 2; dx <= r + 2; ++dx)
+                    ASSERT_TRUE(on(dx, dy) == on(-dx, dy) && on(dx, dy) == on(dx, -dy) &&
+                                on(dx, dy) == on(dy, dx))
+                        << "r " << r << " pen " << pen << " at " << dx << "," << dy;
+            std::vector<int> axis, diagonal;
+            for (int k = 0; k <= r + 2; ++k) {
+                if (on(k, 0)) axis.push_back(k);
+                if (on(k, k)) diagonal.push_back(k);
+            }
+            ASSERT_EQ(axis.size(), static_cast<size_t>(pen)) << "r " << r;
+            EXPECT_EQ(axis.back(), r) << "r " << r;  // the outer edge is the radius
+            EXPECT_LE(diagonal.size(), static_cast<size_t>(pen)) << "r " << r;
+            if (pen == 2) {
+                ASSERT_GE(diagonal.size(), 1u) << "r " << r;
+                EXPECT_EQ(diagonal.back() - diagonal.front() + 1, static_cast<int>(diagonal.size()));
+            }
+        }
+}
+
+// A ring is closed: flooding the inside (4-neighbours, stopping at ring
+// pixels) never reaches the outside.
+TEST(CanvasShapes, RingsHaveNoGaps) {
+    const int n = 440, cx = 220, cy = 220;
+    for (int r : {2, 3, 6, 10, 17, 50, 101, 198})
+        for (int pen : {1, 2}) {
+            std::vector<uint32_t> px(static_cast<size_t>(n) * n, 0);
+            CanvasRing(Canvas{px.data(), n, n, n}, cx, cy, r, pen, kInk);
+            std::vector<int> stack{cy * n + cx};
+            bool escaped = false;
+            while (!stack.empty() && !escaped) {
+                const int p = stack.back();
+                stack.pop_back();
+                if (px[p] != 0) continue;
+                px[p] = 1;
+                const int x = p % n, y = p / n;
+                if ((x - cx) * (x - cx) + (y - cy) * (y - cy) > (r + 3) * (r + 3)) escaped = true;
+                stack.insert(stack.end(), {p - 1, p + 1, p - n, p + n});
+            }
+            EXPECT_FALSE(escaped) << "r " << r << " pen " << pen;
+        }
+}
+
+TEST(CanvasShapes, ThickLinesAreExactlyTheirPenWideWithRoundCaps) {
+    struct Case {
+        int pen, firstRow, lastRow;  // rows a horizontal line at y = 20 covers
+    };
+    for (const Case& k : {Case{2, 19, 20}, Case{3, 19, 21}, Case{4, 18, 21}, Case{6, 17, 22}}) {
+        GuardedCanvas h(60, 40), v(40, 60);
+        CanvasLine(h.canvas, 10, 20, 50, 20, k.pen, kInk);
+        CanvasLine(v.canvas, 20, 10, 20, 50, k.pen, kInk);
+        for (int x = 10; x <= 50; ++x)
+            for (int y = 0; y < 40; ++y) {
+                const bool want = y >= k.firstRow && y <= k.lastRow;
+                ASSERT_EQ(h.At(x, y) == kInk, want) << "pen " << k.pen << " at " << x << "," << y;
+                ASSERT_EQ(v.At(y, x) == kInk, want) << "pen " << k.pen << " at " << y << "," << x;
+            }
+    }
+    // A 2-pixel pen: both end pixels painted, and the caps reach half a pen
+    // beyond the ends and no further.
+    GuardedCanvas g(60, 40);
+    CanvasLine(g.canvas, 10, 20, 50, 20, 2, kInk);
+    EXPECT_EQ(g.At(10, 20), kInk);
+    EXPECT_EQ(g.At(50, 20), kInk);
+    EXPECT_EQ(g.At(9, 19), kInk);
+    EXPECT_NE(g.At(8, 20), kInk);
+    EXPECT_NE(g.At(51, 20), kInk);
+    // A 6-pixel pen shows round caps: the cap's row through the end reaches
+    // 3 pixels out, its outer rows do not.
+    GuardedCanvas w(60, 40);
+    CanvasLine(w.canvas, 15, 20, 45, 20, 6, kInk);
+    EXPECT_EQ(w.At(12, 20), kInk);
+    EXPECT_NE(w.At(12, 17), kInk);
+    EXPECT_NE(w.At(12, 22), kInk);
+    EXPECT_NE(w.At(48, 22), kInk);
+    EXPECT_NE(w.At(48, 17), kInk);
+}
+
+TEST(CanvasShapes, DiagonalTwoPixelLineHasNoGapsInAnyRow) {
+    GuardedCanvas g(60, 60);
+    CanvasLine(g.canvas, 5, 7, 50, 41, 2, kInk);
+    for (int y = 7; y <= 41; ++y) {
+        int first = -1, last = -1, count = 0;
+        for (int x = 0; x < 60; ++x)
+            if (g.At(x, y) == kInk) {
+                if (first < 0) first = x;
+                last = x;
+                ++count;
+            }
+        ASSERT_GE(count, 2) << "row " << y;
+        EXPECT_EQ(last - first + 1, count) << "row " << y;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The kit's drawing functions on the window surface.
+
+class KitDrawing : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetDrawState();
+        cleardevice();
+    }
+    void TearDown() override { ResetDrawState(); }
+};
+
+TEST_F(KitDrawing, InitialStateAndSurface) {
+    setcolor(RGB(1, 2, 3));
+    setfillcolor(RGB(4, 5, 6));
+    setlinestyle(0, 7);
+    ResetDrawState();
+    EXPECT_EQ(getlinecolor(), RGB(255, 255, 255));
+    EXPECT_EQ(getfillcolor(), RGB(255, 255, 255));
+    EXPECT_EQ(gettextcolor(), RGB(255, 255, 255));
+    EXPECT_EQ(getlinestyle(), 0);
+    EXPECT_EQ(getlinethickness(), 1);
+    EXPECT_EQ(CurrentDrawState().bkColor, RGB(0, 0, 0));
+    EXPECT_EQ(getwidth(), 800);
+    EXPECT_EQ(getheight(), 600);
+    EXPECT_EQ(SurfaceCanvas().pixels, GetImageBuffer());
+}
+
+TEST_F(KitDrawing, ColourSettersTouchOnlyTheirColours) {
+    setcolor(RGB(10, 20, 30));
+    EXPECT_EQ(getlinecolor(), RGB(10, 20, 30));
+    EXPECT_EQ(gettextcolor(), RGB(10, 20, 30));
+    setlinecolor(RGB(40, 50, 60));
+    EXPECT_EQ(getlinecolor(), RGB(40, 50, 60));
+    EXPECT_EQ(gettextcolor(), RGB(10, 20, 30));
+    settextcolor(RGB(70, 80, 90));
+    EXPECT_EQ(getlinecolor(), RGB(40, 50, 60));
+    EXPECT_EQ(gettextcolor(), RGB(70, 80, 90));
+    setfillcolor(RGB(1, 1, 1));
+    EXPECT_EQ(getlinecolor(), RGB(40, 50, 60));
+    EXPECT_EQ(getfillcolor(), RGB(1, 1, 1));
+}
+
+TEST_F(KitDrawing, LineThicknessSurvivesColourChanges) {
+    setlinestyle(0, 2);
+    setcolor(RGB(255, 0, 0));
+    setlinecolor(RGB(255, 80, 80));
+    EXPECT_EQ(getlinethickness(), 2);
+    EXPECT_EQ(getlinestyle(), 0);
+    circle(100, 100, 10);
+    // Two pixels wide, in the new colour.
+    EXPECT_EQ(getpixel(110, 100), RGB(255, 80, 80));
+    EXPECT_EQ(getpixel(109, 100), RGB(255, 80, 80));
+    EXPECT_EQ(getpixel(108, 100), 0u);
+    EXPECT_EQ(getpixel(111, 100), 0u);
+}
+
+TEST_F(KitDrawing, FillOnlyOperationsAndCircleLeaveTheStateAlone) {
+    setlinecolor(RGB(1, 2, 3));
+    settextcolor(RGB(4, 5, 6));
+    setfillcolor(RGB(7, 8, 9));
+    setlinestyle(0, 3);
+    const DrawState before = CurrentDrawState();
+    const POINT diamond[] = {{50, 10}, {60, 20}, {50, 30}, {40, 20}};
+    solidrectangle(1, 1, 20, 20);
+    solidcircle(100, 100, 15);
+    solidpolygon(diamond, 4);
+    circle(200, 200, 30);
+    const DrawState after = CurrentDrawState();
+    EXPECT_EQ(after.lineColor, before.lineColor);
+    EXPECT_EQ(after.fillColor, before.fillColor);
+    EXPECT_EQ(after.textColor, before.textColor);
+    EXPECT_EQ(after.bkColor, before.bkColor);
+    EXPECT_EQ(after.lineStyle, before.lineStyle);
+    EXPECT_EQ(after.lineThickness, before.lineThickness);
+    // Each drew in its colour: fills in the fill colour, the circle in the
+    // line colour.
+    EXPECT_EQ(getpixel(20, 20), RGB(7, 8, 9));
+    EXPECT_EQ(getpixel(100, 115), RGB(7, 8, 9));
+    EXPECT_EQ(getpixel(50, 29), RGB(7, 8, 9));
+    EXPECT_EQ(getpixel(230, 200), RGB(1, 2, 3));
+}
+
+TEST_F(KitDrawing, SolidRectangleIncludesItsRightColumnAndBottomRowInEitherOrder) {
+    setfillcolor(RGB(9, 99, 199));
+    for (int reversed = 0; reversed < 2; ++reversed) {
+        cleardevice();
+        if (reversed)
+            solidrectangle(30, 40, 10, 20);
+        else
+            solidrectangle(10, 20, 30, 40);
+        struct Probe {
+            int x, y;
+            bool painted;
+        };
+        const Probe probes[] = {{10, 20, true}, {30, 40, true}, {30, 20, true}, {10, 40, true},
+                                {9, 20, false}, {31, 40, false}, {10, 19, false}, {30, 41, false}};
+        for (const Probe& p : probes)
+            EXPECT_EQ(getpixel(p.x, p.y), p.painted ? RGB(9, 99, 199) : 0u)
+                << p.x << "," << p.y << (reversed ? " reversed" : "");
+    }
+}
+
+TEST_F(KitDrawing, RoundButtonCornersOutlineAndFill) {
+    // A menu button: 240 x 50, 15 x 15 corners, 2-pixel white outline.
+    setlinestyle(0, 2);
+    setlinecolor(RGB(255, 255, 255));
+    setfillcolor(RGB(40, 80, 120));
+    fillroundrect(280, 210, 520, 260, 15, 15);
+    const COLORREF white = RGB(255, 255, 255), body = RGB(40, 80, 120);
+    struct Probe {
+        int x, y;
+        COLORREF want;
+    };
+    const Probe probes[] = {
+        {280, 210, 0}, {520, 210, 0}, {280, 260, 0}, {520, 260, 0},  // very corners unpainted
+        {281, 211, 0}, {519, 259, 0},                                // still outside the curve
+        {282, 212, white}, {518, 258, white},                        // on the curve
+        {400, 210, white}, {400, 211, white}, {400, 212, body},      // top edge: 2 pixels
+        {400, 260, white}, {400, 259, white}, {400, 258, body},      // bottom edge
+        {280, 235, white}, {281, 235, white}, {282, 235, body},      // left edge
+        {520, 235, white}, {519, 235, white}, {518, 235, body},      // right edge
+        {400, 235, body},
+        {279, 235, 0}, {521, 235, 0}, {400, 209, 0}, {400, 261, 0},  // nothing outside
+    };
+    for (const Probe& p : probes) EXPECT_EQ(getpixel(p.x, p.y), p.want) << p.x << "," << p.y;
+    // The corner curve carries the outline too: along the diagonal from the
+    // corner, the first painted pixel is white.
+    for (int k = 0; k < 10; ++k) {
+        const COLORREF c = getpixel(280 + k, 210 + k);
+        if (c != 0) {
+            EXPECT_EQ(c, white) << "diagonal step " << k;
+            break;
+        }
+    }
+}
+
+TEST_F(KitDrawing, SolidPolygonTakesPointsAndIgnoresShortOnes) {
+    setfillcolor(RGB(102, 68, 34));
+    const POINT diamond[] = {{100, 80}, {120, 100}, {100, 120}, {80, 100}};
+    solidpolygon(nullptr, 4);
+    solidpolygon(diamond, 2);
+    for (int y = 70; y <= 130; ++y)
+        for (int x = 70; x <= 130; ++x) ASSERT_EQ(getpixel(x, y), 0u);
+    solidpolygon(diamond, 4);
+    for (int y = 70; y <= 130; ++y)
+        for (int x = 70; x <= 130; ++x)
+            ASSERT_EQ(getpixel(x, y) != 0, std::abs(x - 100) + std::abs(y - 100) <= 20) << x << "," << y;
+}
+
+TEST_F(KitDrawing, LineUsesTheLineColourAndThickness) {
+    setlinecolor(RGB(80, 180, 255));
+    line(10, 300, 60, 300);
+    EXPECT_EQ(getpixel(10, 300), RGB(80, 180, 255));
+    EXPECT_EQ(getpixel(60, 300), RGB(80, 180, 255));
+    EXPECT_EQ(getpixel(30, 299), 0u);
+    setlinestyle(0, 2);
+    line(10, 400, 60, 400);
+    EXPECT_EQ(getpixel(30, 399), RGB(80, 180, 255));
+    EXPECT_EQ(getpixel(30, 400), RGB(80, 180, 255));
+    EXPECT_EQ(getpixel(30, 401), 0u);
+}
+
+TEST_F(KitDrawing, SurfaceWordsAndPixelReadsUseTheirOwnLayouts) {
+    setfillcolor(RGB(0x11, 0x22, 0x33));
+    solidrectangle(5, 6, 5, 6);
+    EXPECT_EQ(getpixel(5, 6), RGB(0x11, 0x22, 0x33));
+    EXPECT_EQ(GetImageBuffer()[6 * 800 + 5], 0x00112233u);
+    // Outside the surface reads as 0, for any int.
+    solidrectangle(INT_MIN, INT_MIN, INT_MAX, INT_MAX);
+    for (const auto& p : {std::pair<int, int>{-1, 0}, {800, 0}, {0, 600}, {0, -1}, {INT_MIN, INT_MAX}})
+        EXPECT_EQ(getpixel(p.first, p.second), 0u);
+    EXPECT_EQ(getpixel(799, 599), RGB(0x11, 0x22, 0x33));
+    cleardevice();
+    EXPECT_EQ(getpixel(799, 599), 0u);
+    EXPECT_EQ(getpixel(0, 0), 0u);
+}
+
+}  // namespace
