@@ -667,7 +667,12 @@ bool TextInit(char* error, int errorSize) {
     }
     Face cjk;
     std::vector<char32_t> need = CharsBeyondLatin(latin);
-    if (!need.empty() && !FindCjk(config.get(), lib, need, cjk, why)) {
+    if (need.empty()) {
+        // Nothing required beyond Latin (SetRequiredText not called): still
+        // take a Chinese face when there is one, without failing when not.
+        std::string ignored;
+        if (!FindCjk(config.get(), lib, {U'\u4E2D'}, cjk, ignored)) cjk = Face();
+    } else if (!FindCjk(config.get(), lib, need, cjk, why)) {
         WriteError(error, errorSize, why);
         return false;
     }

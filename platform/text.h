@@ -8,6 +8,9 @@ void SetRequiredText(const char* utf8);
 
 // Finds the Latin face for "Arial" and a CJK face that covers the required
 // text. On failure writes one line naming the cause and what to install.
+// Each call (initgraph makes one) reads the fontconfig configuration afresh,
+// so FONTCONFIG_FILE of that moment decides; after a failure the faces of the
+// last successful call stay in use, and before any success nothing is drawn.
 bool TextInit(char* error, int errorSize);
 
 // The initial font: height 16, face "System" (any sans face), no

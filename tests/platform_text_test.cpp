@@ -145,6 +145,19 @@ TEST_F(TextTest, ChineseGlyphsAreRealShapes) {
     EXPECT_GE(maxRuns, 3);
 }
 
+// Without a required text (a tool that never calls SetRequiredText), start-up
+// still picks a Chinese face when one is installed.
+TEST_F(TextTest, ChineseFaceFoundWithoutRequiredText) {
+    setfont(24, 0, "Arial");
+    const auto sou = InkOf("搜");
+    SetRequiredText("");
+    char error[256] = "unset";
+    EXPECT_TRUE(TextInit(error, sizeof error)) << error;
+    EXPECT_EQ(InkOf("搜"), sou);
+    SetRequiredText(kRequiredText);
+    ASSERT_TRUE(TextInit(error, sizeof error)) << error;
+}
+
 // Text cut by the surface edges shows exactly the part of the unclipped
 // drawing that lies on the surface, for any int position.
 TEST_F(TextTest, ClipsToSurfaceForAnyPosition) {
