@@ -319,15 +319,35 @@ bool Open(int width, int height, const char* title, char* error, int errorSize) 
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // Unless SDL_VIDEODRIVER names one, pick the driver from the display the
+    // environment offers. Left to itself SDL would try them all, and the
+    // Wayland client library prints complaints of its own on the way.
+    const char* wanted = std::getenv("SDL_VIDEODRIVER");
+    if (!wanted || !*wanted) {
+        wanted = nullptr;
+        const char* x11 = std::getenv("DISPLAY");
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        const char* pick = x11 && *x11 ? "x11" : wayland && *wayland ? "wayland" : nullptr;
+        if (!pick) {
+            std::snprintf(error, static_cast<size_t>(errorSize), "%s",
+                          "cannot open a window: no display (is DISPLAY set?)");
+            return false;
+        }
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, pick, SDL_HINT_OVERRIDE);
+    }
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        std::snprintf(error, static_cast<size_t>(errorSize), "cannot open a window: %s", SDL_GetError());
+        const char* display = std::getenv("DISPLAY");
+        if (!wanted && display && *display)
+            std::snprintf(error, static_cast<size_t>(errorSize), "cannot open a window on display %s: %s", display,
+                          SDL_GetError());
+        else
+            std::snprintf(error, static_cast<size_t>(errorSize), "cannot open a window: %s", SDL_GetError());
         SDL_Quit();
         return false;
     }
     // Without a display SDL quietly falls back to a driver that shows nothing;
     // a game nobody can see is a failure unless that driver was asked for.
     const char* driver = SDL_GetCurrentVideoDriver();
-    const char* wanted = std::getenv("SDL_VIDEODRIVER");
     if (IsStandInDriver(driver) && !(wanted && SDL_strcasecmp(wanted, driver) == 0)) {
         std::snprintf(error, static_cast<size_t>(errorSize), "%s",
                       "cannot open a window: no display (is DISPLAY set?)");

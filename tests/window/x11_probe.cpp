@@ -1,0 +1,186 @@
+// A small X11 tool for the real-window tests: finds a top-level window by its
+// title and reports on it or asks it to close, as a window manager would.
+//
+//   x11_probe wait  NAME [ms]     exits 0 once the window is mapped
+//   x11_probe title NAME          prints the title
+//   x11_probe size  NAME          prints WIDTHxHEIGHT of the drawing area
+//   x11_probe hints NAME          prints "min WxH max WxH" (0x0 when unset)
+//   x11_probe pixel NAME X Y      prints the pixel as RRGGBB (hex)
+//   x11_probe dump  NAME FILE     writes the drawing area as a binary PPM
+//   x11_probe close NAME          sends WM_DELETE_WINDOW (WM_PROTOCOLS)
+//
+// Exit status: 0 done, 2 no such window, 1 anything else.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <time.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+std::string WindowTitle(Display* d, Window w) {
+    Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
+    Atom netName = XInternAtom(d, "_NET_WM_NAME", False);
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    std::string title;
+    if (XGetWindowProperty(d, w, netName, 0, 1024, False, utf8, &type, &format, &count, &after, &data) ==
+            Success &&
+        data && type == utf8) {
+        title.assign(reinterpret_cast<char*>(data), count);
+    }
+    if (data) XFree(data);
+    if (!title.empty()) return title;
+    char* name = nullptr;
+    if (XFetchName(d, w, &name) && name) {
+        title = name;
+        XFree(name);
+    }
+    return title;
+}
+
+// Depth-first search below root for a window titled name.
+Window Find(Display* d, Window root, const char* name) {
+    if (WindowTitle(d, root) == name) return root;
+    Window parent, *children = nullptr;
+    unsigned int n = 0;
+    if (!XQueryTree(d, root, &root, &parent, &children, &n)) return 0;
+    Window found = 0;
+    for (unsigned int i = 0; i < n && !found; ++i) found = Find(d, children[i], name);
+    if (children) XFree(children);
+    return found;
+}
+
+bool WindowShown(Display* d, Window w) {
+    XWindowAttributes a;
+    return XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable;
+}
+
+void SleepMs(long ms) {
+    timespec ts{ms / 1000, (ms % 1000) * 1'000'000};
+    nanosleep(&ts, nullptr);
+}
+
+int Usage() {
+    std::fprintf(stderr, "%s\n", "usage: x11_probe wait|title|size|hints|pixel|dump|close NAME [args]");
+    return 1;
+}
+
+// Reads the window's contents; the caller frees the image.
+XImage* Grab(Display* d, Window w, int* width, int* height) {
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(d, w, &a)) return nullptr;
+    *width = a.width;
+    *height = a.height;
+    return XGetImage(d, w, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height), AllPlanes,
+                     ZPixmap);
+}
+
+void Rgb(XImage* img, int x, int y, unsigned char out[3]) {
+    const unsigned long p = XGetPixel(img, x, y);
+    auto channel = [p](unsigned long mask) {
+        if (mask == 0) return 0;
+        int shift = 0;
+        while (!((mask >> shift) & 1)) ++shift;
+        const unsigned long v = (p & mask) >> shift;
+        const unsigned long max = mask >> shift;
+        return static_cast<int>(v * 255 / max);
+    };
+    out[0] = static_cast<unsigned char>(channel(img->red_mask));
+    out[1] = static_cast<unsigned char>(channel(img->green_mask));
+    out[2] = static_cast<unsigned char>(channel(img->blue_mask));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) return Usage();
+    const std::string cmd = argv[1];
+    const char* name = argv[2];
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) {
+        std::fprintf(stderr, "%s\n", "x11_probe: cannot open the display");
+        return 1;
+    }
+    const Window root = DefaultRootWindow(d);
+
+    if (cmd == "wait") {
+        const long limit = argc > 3 ? std::atol(argv[3]) : 5000;
+        for (long waited = 0; waited <= limit; waited += 20) {
+            Window w = Find(d, root, name);
+            if (w && WindowShown(d, w)) return 0;
+            SleepMs(20);
+        }
+        return 2;
+    }
+
+    const Window w = Find(d, root, name);
+    if (!w) {
+        std::fprintf(stderr, "x11_probe: no window titled %s\n", name);
+        return 2;
+    }
+
+    if (cmd == "title") {
+        std::printf("%s\n", WindowTitle(d, w).c_str());
+    } else if (cmd == "size") {
+        XWindowAttributes a;
+        if (!XGetWindowAttributes(d, w, &a)) return 1;
+        std::printf("%dx%d\n", a.width, a.height);
+    } else if (cmd == "hints") {
+        XSizeHints hints{};
+        long supplied = 0;
+        if (!XGetWMNormalHints(d, w, &hints, &supplied)) hints.flags = 0;
+        const bool hasMin = hints.flags & PMinSize, hasMax = hints.flags & PMaxSize;
+        std::printf("min %dx%d max %dx%d\n", hasMin ? hints.min_width : 0, hasMin ? hints.min_height : 0,
+                    hasMax ? hints.max_width : 0, hasMax ? hints.max_height : 0);
+    } else if (cmd == "pixel") {
+        if (argc < 5) return Usage();
+        int width, height;
+        XImage* img = Grab(d, w, &width, &height);
+        if (!img) return 1;
+        const int x = std::atoi(argv[3]), y = std::atoi(argv[4]);
+        if (x < 0 || y < 0 || x >= width || y >= height) return 1;
+        unsigned char rgb[3];
+        Rgb(img, x, y, rgb);
+        std::printf("%02X%02X%02X\n", rgb[0], rgb[1], rgb[2]);
+        XDestroyImage(img);
+    } else if (cmd == "dump") {
+        if (argc < 4) return Usage();
+        int width, height;
+        XImage* img = Grab(d, w, &width, &height);
+        if (!img) return 1;
+        FILE* f = std::fopen(argv[3], "wb");
+        if (!f) return 1;
+        std::fprintf(f, "P6\n%d %d\n255\n", width, height);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                unsigned char rgb[3];
+                Rgb(img, x, y, rgb);
+                std::fwrite(rgb, 1, 3, f);
+            }
+        std::fclose(f);
+        XDestroyImage(img);
+    } else if (cmd == "close") {
+        XEvent ev;
+        std::memset(&ev, 0, sizeof ev);
+        ev.xclient.type = ClientMessage;
+        ev.xclient.window = w;
+        ev.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+        ev.xclient.format = 32;
+        ev.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+        ev.xclient.data.l[1] = CurrentTime;
+        XSendEvent(d, w, False, NoEventMask, &ev);
+        XFlush(d);
+    } else {
+        XCloseDisplay(d);
+        return Usage();
+    }
+    XCloseDisplay(d);
+    return 0;
+}
