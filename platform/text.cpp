@@ -22,14 +22,14 @@
 
 #include <algorithm>
 #include <climits>
-#include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <cwchar>
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <strings.h>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -289,7 +289,7 @@ private:
 struct TextState {
     LibraryPtr library;
     Face latin;
-    Face cjk;  // face is null when the game's texts need no second face
+    Face cjk;  // null face: no Chinese face installed, and none required
     bool ready = false;
 
     // Current font. width is kept only for setfont's signature: glyphs always
