@@ -1,0 +1,91 @@
+// One level-3 game frame as the game loop draws it, from UpdateShake to the
+// second drone (the presentation is left out), next to the cost of merely
+// clearing the surface with memset.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/graphics.h"
+#include "platform/headless.h"
+#include "platform/text.h"
+#include "render/hud.h"
+#include "render/scene.h"
+#include "render/texts.h"
+#include "world/game_state.h"
+
+namespace {
+
+void OpenSurface() {
+    static bool open = false;
+    if (open) return;
+    headless::Use();
+    SetRequiredText(kRequiredText);
+    initgraph(800, 600);
+    BeginBatchDraw();
+    open = true;
+}
+
+// A busy level-3 frame: casualties revealed, some marked and linked, control
+// still with the search drone, a wave expanding and the screen shaking.
+void PrepareLevel3() {
+    std::srand(1234);
+    curLevel = 3;
+    InitGame();
+    const int count = levelList[3].victimCount;
+    for (int i = 0; i < count; ++i) {
+        game.victims[i].revealed = 1;
+        game.victims[i].status = i % 2 == 0 ? 2 : 1;
+    }
+    game.search.x = 400;
+    game.search.y = 300;
+    game.search.hp = 65;
+    game.cargo.hp = 30;
+    game.hitFlash = 5;
+    game.lastWaveTick = 0;
+}
+
+void BM_GameFrameLevel3(benchmark::State& state) {
+    OpenSurface();
+    PrepareLevel3();
+    for (auto _ : state) {
+        // Keep the wave mid-way and the shake running on every iteration.
+        game.waveActive = 1;
+        game.waveX = 400;
+        game.waveY = 300;
+        game.waveRadius = 120;
+        shakeFrame = 8;
+
+        UpdateShake();
+        DrawGameBg();
+        DrawObstacles();
+        DrawVictim();
+        DrawWave();
+        DrawLinkLine();
+        DrawCDBar();
+        DrawHPBar(game.search, 30, "搜索无人机");
+        DrawHPBar(game.cargo, 60, "物资运输无人机");
+        DrawPosInfo();
+        DrawUav(game.search, kSearchUavColour, game.hitFlash > 0);
+        DrawUav(game.cargo, kCargoUavColour, false);
+        benchmark::DoNotOptimize(GetImageBuffer());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_GameFrameLevel3);
+
+void BM_FrameMemsetReference(benchmark::State& state) {
+    OpenSurface();
+    uint32_t* pixels = GetImageBuffer();
+    const size_t bytes = static_cast<size_t>(getwidth()) * getheight() * sizeof(uint32_t);
+    for (auto _ : state) {
+        std::memset(pixels, 0x22, bytes);
+        benchmark::DoNotOptimize(pixels);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes));
+}
+BENCHMARK(BM_FrameMemsetReference);
+
+}  // namespace
