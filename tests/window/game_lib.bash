@@ -28,10 +28,14 @@ trap cleanup_game EXIT
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
+# The probe is a test tool, not the program under test: in a sanitizer build
+# its X connection left open at exit is not the game's leak.
+probe() { ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "$PROBE" "$@"; }
+
 start_game() {
   "$QELVARO_EXE" &
   game_pid=$!
-  "$PROBE" wait "$TITLE" 10000 || fail "no window titled $TITLE"
+  probe wait "$TITLE" 10000 || fail "no window titled $TITLE"
   wid="$(xdotool search --name "^${TITLE}\$" | head -1)"
   [ -n "$wid" ] || fail "xdotool cannot find the window"
   # Park the pointer off the window so that no button starts lit.
@@ -41,7 +45,7 @@ start_game() {
 
 # Reading the window costs a round trip per call, so a check takes one
 # snapshot and reads every pixel it needs from it.
-snap() { "$PROBE" dump "$TITLE" "$tmp/frame.ppm" || fail "cannot read the window"; }
+snap() { probe dump "$TITLE" "$tmp/frame.ppm" || fail "cannot read the window"; }
 # px X Y: RRGGBB of the last snapshot (a binary PPM with a 15-byte header).
 px() {
   od -An -tx1 -j $((15 + ($2 * 800 + $1) * 3)) -N3 "$tmp/frame.ppm" | tr -d ' \n' | tr a-f A-F
@@ -119,7 +123,7 @@ wait_buttons() {
 # Asks the window to close as a window manager does and expects the process
 # to be gone with status 0 within one second.
 close_and_expect_zero() {
-  "$PROBE" close "$TITLE" || fail "$1: close request not sent"
+  probe close "$TITLE" || fail "$1: close request not sent"
   for _ in $(seq 1 20); do
     kill -0 "$game_pid" 2>/dev/null || break
     sleep 0.05

@@ -9,8 +9,8 @@ number_area() {
 }
 
 start_game
-[ "$("$PROBE" title "$TITLE")" = "$TITLE" ] || fail "title"
-[ "$("$PROBE" size "$TITLE")" = "800x600" ] || fail "drawing area size"
+[ "$(probe title "$TITLE")" = "$TITLE" ] || fail "title"
+[ "$(probe size "$TITLE")" = "800x600" ] || fail "drawing area size"
 expect_pixel 5 595 "$SKY" "sky background"
 wait_buttons main_buttons "$BODY $BODY $BODY $BODY" "main menu, nothing lit"
 expect_pixel 280 235 FFFFFF "start button outline"
