@@ -60,7 +60,8 @@ TEST_P(VictoryFlowTest, AutopilotClearsTheLevel) {
     int victoryFrames = 0, crashFrames = 0, lastGameRescued = -1;
     Obstacle levelObstacles[100];
 
-    headless::OnFlush([&](const headless::Frame&) {
+    uint32_t clickedAt = 0;
+    headless::OnFlush([&](const headless::Frame& f) {
         const Screen screen = Classify();
         if (screen == Screen::Crash) {
             ++crashFrames;
@@ -78,12 +79,15 @@ TEST_P(VictoryFlowTest, AutopilotClearsTheLevel) {
                 pilot.ReleaseAll();
                 headless::PushMouseNow(c.click, 400, 300);
                 clicked = true;
+                clickedAt = f.elapsedMs;
             }
             return;
         }
         if (clicked) {
-            // The next level's first frame: a fresh map, then Escape.
+            // The next level's first frame, with no sleep in between: a fresh
+            // map, then Escape.
             sawNextLevel = true;
+            EXPECT_EQ(f.elapsedMs, clickedAt);
             EXPECT_EQ(curLevel, c.level + 1);
             EXPECT_EQ(game.rescued, 0);
             EXPECT_EQ(game.cargoMode, 0);
