@@ -316,6 +316,7 @@ bool IsStandInDriver(const char* driver) {
 }
 
 bool Open(int width, int height, const char* title, char* error, int errorSize) {
+    if (g_window) return true;  // initgraph again without closegraph: same window
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -429,3 +430,11 @@ const PlatformBackend kWindowBackend = {"sdl", Open, Close, Present, Pump, Ticks
 }  // namespace
 
 void UseWindowBackend() { SetPlatformBackend(&kWindowBackend); }
+
+#if defined(__SANITIZE_ADDRESS__)
+// The leak checker of sanitizer builds reads this. libdbus, which SDL's video
+// start-up loads, keeps allocations it never frees; they are not ours to fix.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+// Keeps stderr to the program's own lines (the no-display message is one).
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+#endif

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Closing the window (WM_DELETE_WINDOW, as a window manager's close box sends
-# it) and the termination signals end the process at once with status 0.
+# it) and the termination signals end the process at once with status 0; a
+# program that closes the window itself and returns ends cleanly too (in the
+# sanitizer build: no leak reports from the window system's libraries).
 source "$(dirname "$0")/helpers.bash"
 need_display
 
@@ -17,3 +19,8 @@ for sig in TERM INT; do
   wait_smoke_exit 1000
   [ "$smoke_status" = 0 ] || fail "SIG$sig: status $smoke_status"
 done
+
+start_smoke SMOKE_RETURN=1
+wait_smoke_exit 5000
+[ "$smoke_status" = 0 ] || fail "return from main: status $smoke_status, stderr: $(cat "$work/err")"
+[ ! -s "$work/err" ] || fail "return from main: stderr: $(cat "$work/err")"

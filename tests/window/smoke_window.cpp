@@ -6,6 +6,8 @@
 // takes ("msg MESSAGE X Y VK CH WHEEL") and one per change of a watched key's held
 // state ("held VK 0|1"). With SMOKE_DUMP=FILE set it also writes the surface
 // it presented as a binary PPM, so a script can compare it with the window.
+// With SMOKE_RETURN set it closes the window itself a second after presenting
+// and returns from main, the way the game's exit button ends the program.
 #include <cstdio>
 #include <cstdlib>
 
@@ -69,6 +71,12 @@ int main() {
     if (const char* dump = std::getenv("SMOKE_DUMP")) DumpSurface(dump);
     std::printf("ready\n");
     std::fflush(stdout);
+    if (std::getenv("SMOKE_RETURN")) {
+        Sleep(1000);
+        EndBatchDraw();
+        closegraph();
+        return 0;
+    }
 
     const int watched[] = {VK_LEFT, VK_UP, VK_RIGHT, VK_DOWN, VK_SPACE, VK_SHIFT};
     bool held[sizeof watched / sizeof watched[0]] = {};

@@ -97,17 +97,9 @@ void Rgb(XImage* img, int x, int y, unsigned char out[3]) {
     out[2] = static_cast<unsigned char>(channel(img->blue_mask));
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    if (argc < 3) return Usage();
+int Probe(Display* d, int argc, char** argv) {
     const std::string cmd = argv[1];
     const char* name = argv[2];
-    Display* d = XOpenDisplay(nullptr);
-    if (!d) {
-        std::fprintf(stderr, "%s\n", "x11_probe: cannot open the display");
-        return 1;
-    }
     const Window root = DefaultRootWindow(d);
 
     if (cmd == "wait") {
@@ -139,33 +131,35 @@ int main(int argc, char** argv) {
         const bool hasMin = hints.flags & PMinSize, hasMax = hints.flags & PMaxSize;
         std::printf("min %dx%d max %dx%d\n", hasMin ? hints.min_width : 0, hasMin ? hints.min_height : 0,
                     hasMax ? hints.max_width : 0, hasMax ? hints.max_height : 0);
-    } else if (cmd == "pixel") {
-        if (argc < 5) return Usage();
+    } else if (cmd == "pixel" || cmd == "dump") {
+        if (argc < (cmd == "pixel" ? 5 : 4)) return Usage();
         int width, height;
         XImage* img = Grab(d, w, &width, &height);
         if (!img) return 1;
-        const int x = std::atoi(argv[3]), y = std::atoi(argv[4]);
-        if (x < 0 || y < 0 || x >= width || y >= height) return 1;
-        unsigned char rgb[3];
-        Rgb(img, x, y, rgb);
-        std::printf("%02X%02X%02X\n", rgb[0], rgb[1], rgb[2]);
-        XDestroyImage(img);
-    } else if (cmd == "dump") {
-        if (argc < 4) return Usage();
-        int width, height;
-        XImage* img = Grab(d, w, &width, &height);
-        if (!img) return 1;
-        FILE* f = std::fopen(argv[3], "wb");
-        if (!f) return 1;
-        std::fprintf(f, "P6\n%d %d\n255\n", width, height);
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) {
+        int status = 0;
+        if (cmd == "pixel") {
+            const int x = std::atoi(argv[3]), y = std::atoi(argv[4]);
+            if (x < 0 || y < 0 || x >= width || y >= height) {
+                status = 1;
+            } else {
                 unsigned char rgb[3];
                 Rgb(img, x, y, rgb);
-                std::fwrite(rgb, 1, 3, f);
+                std::printf("%02X%02X%02X\n", rgb[0], rgb[1], rgb[2]);
             }
-        std::fclose(f);
+        } else if (FILE* f = std::fopen(argv[3], "wb")) {
+            std::fprintf(f, "P6\n%d %d\n255\n", width, height);
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x) {
+                    unsigned char rgb[3];
+                    Rgb(img, x, y, rgb);
+                    std::fwrite(rgb, 1, 3, f);
+                }
+            std::fclose(f);
+        } else {
+            status = 1;
+        }
         XDestroyImage(img);
+        return status;
     } else if (cmd == "close") {
         XEvent ev;
         std::memset(&ev, 0, sizeof ev);
@@ -178,9 +172,21 @@ int main(int argc, char** argv) {
         XSendEvent(d, w, False, NoEventMask, &ev);
         XFlush(d);
     } else {
-        XCloseDisplay(d);
         return Usage();
     }
-    XCloseDisplay(d);
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) return Usage();
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) {
+        std::fprintf(stderr, "%s\n", "x11_probe: cannot open the display");
+        return 1;
+    }
+    const int status = Probe(d, argc, argv);
+    XCloseDisplay(d);
+    return status;
 }
