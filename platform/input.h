@@ -82,8 +82,12 @@ bool MouseHit();
 // (discarding non-mouse arrivals) if none is pending.
 MOUSEMSG GetMouseMsg();
 // Takes (remove) or looks at the oldest event whose kind is in filter;
-// false when none is pending. Never waits.
+// false when none is pending. Never waits. Events of other kinds stay
+// queued, in order, wherever they lie.
 bool peekmessage(ExMessage* msg, uint8_t filter = 0xFF, bool remove = true);
+// MouseHit, GetMouseMsg and peekmessage first let the backend move pending
+// window events into the queue. GetAsyncKeyState does not pump: it reads the
+// held-key table as the backend's last pump (Sleep pumps too) left it.
 
 // Kind of a message number: EX_MOUSE, EX_KEY, EX_CHAR, EX_WINDOW, or 0.
 uint8_t MessageCategory(uint16_t message);

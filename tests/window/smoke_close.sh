@@ -11,7 +11,7 @@ start_smoke
 wait_smoke_exit 1000
 [ "$smoke_status" = 0 ] || fail "close: status $smoke_status"
 [ ! -s "$work/err" ] || fail "close: stderr: $(cat "$work/err")"
-if "$X11_PROBE" wait smoke_window 0; then fail "the window is still there"; fi
+"$X11_PROBE" gone smoke_window 2000 || fail "the window is still there"
 
 for sig in TERM INT; do
   start_smoke

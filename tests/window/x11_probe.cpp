@@ -2,6 +2,7 @@
 // title and reports on it or asks it to close, as a window manager would.
 //
 //   x11_probe wait  NAME [ms]     exits 0 once the window is mapped
+//   x11_probe gone  NAME [ms]     exits 0 once no such window is mapped
 //   x11_probe title NAME          prints the title
 //   x11_probe size  NAME          prints WIDTHxHEIGHT of the drawing area
 //   x11_probe hints NAME          prints "min WxH max WxH" (0x0 when unset)
@@ -68,7 +69,7 @@ void SleepMs(long ms) {
 }
 
 int Usage() {
-    std::fprintf(stderr, "%s\n", "usage: x11_probe wait|title|size|hints|pixel|dump|close NAME [args]");
+    std::fprintf(stderr, "%s\n", "usage: x11_probe wait|gone|title|size|hints|pixel|dump|close NAME [args]");
     return 1;
 }
 
@@ -102,11 +103,12 @@ int Probe(Display* d, int argc, char** argv) {
     const char* name = argv[2];
     const Window root = DefaultRootWindow(d);
 
-    if (cmd == "wait") {
+    if (cmd == "wait" || cmd == "gone") {
+        const bool wantShown = cmd == "wait";
         const long limit = argc > 3 ? std::atol(argv[3]) : 5000;
         for (long waited = 0; waited <= limit; waited += 20) {
             Window w = Find(d, root, name);
-            if (w && WindowShown(d, w)) return 0;
+            if ((w && WindowShown(d, w)) == wantShown) return 0;
             SleepMs(20);
         }
         return 2;
