@@ -405,8 +405,9 @@ void SleepFor(uint32_t ms) {
         for (;;) {
             const int64_t left = deadline - ToNs(MonotonicNow());
             if (left < 2'000'000) break;
+            const int64_t waitMs = left / 1'000'000 - 1;
             SDL_Event e;
-            if (SDL_WaitEventTimeout(&e, static_cast<int>(left / 1'000'000) - 1)) HandleEvent(e);
+            if (SDL_WaitEventTimeout(&e, static_cast<int>(waitMs < 1000 ? waitMs : 1000))) HandleEvent(e);
         }
     }
     const timespec until = FromNs(deadline);
