@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cwchar>
+#include <emmintrin.h>
 #include <vector>
 
 namespace {
@@ -27,12 +28,22 @@ int64_t ClampPen(int thickness) {
     return std::min<int64_t>(thickness, kMaxPen);
 }
 
+// Short spans (most rows of the game's shapes) with 16-byte stores inline;
+// long ones through wmemset, which the C library vectorises for the CPU.
 void FillWords(uint32_t* p, int64_t n, uint32_t pixel) {
-    if (n < 16) {
+    if (n >= 32) {
+        wmemset(reinterpret_cast<wchar_t*>(p), static_cast<wchar_t>(pixel), static_cast<size_t>(n));
+        return;
+    }
+    if (n < 4) {
         for (int64_t i = 0; i < n; ++i) p[i] = pixel;
         return;
     }
-    wmemset(reinterpret_cast<wchar_t*>(p), static_cast<wchar_t>(pixel), static_cast<size_t>(n));
+    const __m128i v = _mm_set1_epi32(static_cast<int>(pixel));
+    int64_t i = 0;
+    for (; i + 4 <= n; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), v);
+    // The last, possibly overlapping, group of four.
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + n - 4), v);
 }
 
 // Fills [x0, x1] of row y, all three possibly outside the canvas.
@@ -43,8 +54,21 @@ inline void Span(const Canvas& c, int64_t y, i128 x0, i128 x1, uint32_t pixel) {
     FillWords(c.pixels + y * static_cast<int64_t>(c.pitch) + a, b - a + 1, pixel);
 }
 
-// Rounds n / d (d > 0) down and up.
+// Rounds n / d (d > 0) down and up. 128-bit division is a library call, so
+// operands that fit in 64 bits (all on-screen geometry) divide natively.
 i128 FloorDiv(i128 n, i128 d) {
+    if (n >= INT32_MIN && n <= INT32_MAX && d <= INT32_MAX) {
+        const int32_t n32 = static_cast<int32_t>(n), d32 = static_cast<int32_t>(d);
+        int32_t q = n32 / d32;
+        if (n32 % d32 != 0 && n32 < 0) --q;
+        return q;
+    }
+    if (n >= INT64_MIN && n <= INT64_MAX && d <= INT64_MAX) {
+        const int64_t n64 = static_cast<int64_t>(n), d64 = static_cast<int64_t>(d);
+        int64_t q = n64 / d64;
+        if (n64 % d64 != 0 && n64 < 0) --q;
+        return q;
+    }
     i128 q = n / d;
     if (n % d != 0 && n < 0) --q;
     return q;
@@ -53,6 +77,14 @@ i128 CeilDiv(i128 n, i128 d) { return -FloorDiv(-n, d); }
 
 // Largest s with s * s <= v.
 uint64_t ISqrt(u128 v) {
+    if (v < (uint64_t{1} << 52)) {
+        // A double holds v exactly; its root is off by at most one.
+        const uint64_t v64 = static_cast<uint64_t>(v);
+        uint64_t s = static_cast<uint64_t>(std::sqrt(static_cast<double>(v64)));
+        if (s * s > v64) --s;
+        if ((s + 1) * (s + 1) <= v64) ++s;
+        return s;
+    }
     uint64_t s = static_cast<uint64_t>(std::sqrt(static_cast<long double>(v)));
     while (static_cast<u128>(s) * s > v) --s;
     while (static_cast<u128>(s + 1) * (s + 1) <= v) ++s;
@@ -67,15 +99,39 @@ bool ClipRows(const Canvas& c, i128 y0, i128 y1, int64_t* r0, int64_t* r1) {
     return true;
 }
 
-// Half-width of row dy of the disc {dx^2 + dy^2 <= R^2 + R}; -1 when the
-// row misses it (or R < 0).
-int64_t DiscHalfWidth(int64_t R, int64_t dy) {
-    if (R < 0) return -1;
-    const u128 lim = static_cast<u128>(R) * R + R;
-    const u128 d2 = static_cast<u128>(static_cast<i128>(dy) * dy);
-    if (d2 > lim) return -1;
-    return static_cast<int64_t>(ISqrt(lim - d2));
-}
+// Half-widths of the rows of the disc {dx^2 + dy^2 <= R^2 + R}, asked for
+// row after row: each answer starts from the previous one and steps, so a
+// disc costs a few multiplications per row; a square root only where the
+// width jumps (the top rows of a large disc). R is at most 2^31 + 2^16, so
+// every square fits in 64 bits.
+class DiscRows {
+public:
+    explicit DiscRows(int64_t R) : lim_(R < 0 ? 0 : static_cast<uint64_t>(R) * R + R), empty_(R < 0) {}
+
+    // -1 when row dy misses the disc.
+    int64_t HalfWidth(int64_t dy) {
+        const uint64_t d2 = static_cast<uint64_t>(dy) * static_cast<uint64_t>(dy);
+        if (empty_ || d2 > lim_) return w_ = -1;
+        const uint64_t rem = lim_ - d2;
+        if (w_ >= 0) {
+            uint64_t w = static_cast<uint64_t>(w_);
+            for (int step = 0; step < 4; ++step) {
+                if (w * w > rem)
+                    --w;
+                else if ((w + 1) * (w + 1) <= rem)
+                    ++w;
+                else
+                    return w_ = static_cast<int64_t>(w);
+            }
+        }
+        return w_ = static_cast<int64_t>(ISqrt(rem));
+    }
+
+private:
+    uint64_t lim_;
+    bool empty_;
+    int64_t w_ = -1;
+};
 
 // One row of a rounded rectangle (see canvas.h): the x-span of row y of
 // the rectangle [l, r] x [t, b] (normalised, l <= r, t <= b) whose corners
@@ -92,9 +148,15 @@ bool RoundRectRow(int64_t l, int64_t t, int64_t r, int64_t b, int64_t ew, int64_
     i128 dY = static_cast<i128>(2 * t + eh) - (2 * y + 1);
     if (dY <= 0) dY = static_cast<i128>(2 * y + 1) - (2 * b + 2 - eh);
     if (dY <= 0) return true;
-    const u128 ew2 = static_cast<u128>(ew) * ew, eh2 = static_cast<u128>(eh) * eh;
-    const u128 v = ew2 * (eh2 - static_cast<u128>(dY * dY));
-    const i128 k = ISqrt(v / eh2);
+    i128 k;
+    if (ew < (1 << 15) && eh < (1 << 15)) {
+        // Every product below 2^60: native 64-bit division.
+        const uint64_t ew2 = static_cast<uint64_t>(ew) * ew, eh2 = static_cast<uint64_t>(eh) * eh;
+        k = ISqrt(ew2 * (eh2 - static_cast<uint64_t>(dY * dY)) / eh2);
+    } else {
+        const u128 ew2 = static_cast<u128>(ew) * ew, eh2 = static_cast<u128>(eh) * eh;
+        k = ISqrt(ew2 * (eh2 - static_cast<u128>(dY * dY)) / eh2);
+    }
     // Leftmost x with 2l + ew - (2x + 1) <= k.
     const i128 left = std::max<i128>(l, CeilDiv(static_cast<i128>(2 * l) + ew - 1 - k, 2));
     *x0 = static_cast<int64_t>(left);
@@ -140,8 +202,9 @@ void CanvasFillCircle(const Canvas& c, int cx, int cy, int r, uint32_t pixel) {
     if (r < 0) return;
     int64_t y0, y1;
     if (!ClipRows(c, static_cast<i128>(cy) - r, static_cast<i128>(cy) + r, &y0, &y1)) return;
+    DiscRows disc(r);
     for (int64_t y = y0; y <= y1; ++y) {
-        const int64_t w = DiscHalfWidth(r, y - cy);
+        const int64_t w = disc.HalfWidth(y - cy);
         if (w >= 0) Span(c, y, static_cast<i128>(cx) - w, static_cast<i128>(cx) + w, pixel);
     }
 }
@@ -153,10 +216,11 @@ void CanvasRing(const Canvas& c, int cx, int cy, int r, int thickness, uint32_t 
     const int64_t inner = outer - pen;
     int64_t y0, y1;
     if (!ClipRows(c, static_cast<i128>(cy) - outer, static_cast<i128>(cy) + outer, &y0, &y1)) return;
+    DiscRows outerRows(outer), innerRows(inner);
     for (int64_t y = y0; y <= y1; ++y) {
-        const int64_t wo = DiscHalfWidth(outer, y - cy);
+        const int64_t wo = outerRows.HalfWidth(y - cy);
+        const int64_t wi = innerRows.HalfWidth(y - cy);
         if (wo < 0) continue;
-        const int64_t wi = DiscHalfWidth(inner, y - cy);
         if (wi < 0) {
             Span(c, y, static_cast<i128>(cx) - wo, static_cast<i128>(cx) + wo, pixel);
         } else {
@@ -166,60 +230,124 @@ void CanvasRing(const Canvas& c, int cx, int cy, int r, int thickness, uint32_t 
     }
 }
 
+namespace {
+
+template <typename T>
+T FloorDivT(T n, T d) {
+    return static_cast<T>(FloorDiv(n, d));
+}
+
+// Scanline fill of rows y0..y1 (already clipped), with T wide enough for
+// the edge arithmetic: int64_t when every coordinate is small, __int128
+// otherwise. Each edge walks its exact crossing x = xTop + q + r / den down
+// the rows (one division when it first becomes active, additions after).
+template <typename T>
+void PolygonRows(const Canvas& c, const int* xy, int64_t count, int64_t y0, int64_t y1, uint32_t pixel) {
+    struct Edge {
+        int64_t yMin, yMax;  // crossings on rows yMin .. yMax - 1 (half-open rule)
+        int64_t xTop, xBottom;
+        T dx, den, stepQ, stepR;
+        int64_t row;  // row q and r hold for; yMin - 1 before the first
+        T q, r;       // floor and remainder of (row - yMin) * dx / den
+    };
+    struct Crossing {
+        T whole, r, den;  // x = whole + r / den, 0 <= r < den
+    };
+    // Small polygons stay on the stack.
+    Edge smallEdges[16];
+    Crossing smallXs[16];
+    std::vector<Edge> largeEdges;
+    std::vector<Crossing> largeXs;
+    Edge* edges = smallEdges;
+    Crossing* xs = smallXs;
+    if (count > 16) {
+        largeEdges.resize(static_cast<size_t>(count));
+        largeXs.resize(static_cast<size_t>(count));
+        edges = largeEdges.data();
+        xs = largeXs.data();
+    }
+    size_t edgeCount = 0;
+    for (int64_t i = 0; i < count; ++i) {
+        const int64_t j = i + 1 == count ? 0 : i + 1;
+        const int64_t ax = xy[2 * i], ay = xy[2 * i + 1], bx = xy[2 * j], by = xy[2 * j + 1];
+        if (ay == by) {
+            // Horizontal edges lie on the boundary: drawn whole.
+            if (ay >= y0 && ay <= y1) Span(c, ay, std::min(ax, bx), std::max(ax, bx), pixel);
+            continue;
+        }
+        Edge& e = edges[edgeCount++];
+        const bool down = ay < by;
+        e.yMin = down ? ay : by;
+        e.yMax = down ? by : ay;
+        e.xTop = down ? ax : bx;
+        e.xBottom = down ? bx : ax;
+        e.dx = static_cast<T>(e.xBottom) - e.xTop;
+        e.den = static_cast<T>(e.yMax) - e.yMin;
+        e.stepQ = FloorDivT<T>(e.dx, e.den);
+        e.stepR = e.dx - e.stepQ * e.den;
+        e.row = e.yMin - 1;
+        // The edge's lower end vertex is on the boundary but owned by no
+        // crossing.
+        if (e.yMax >= y0 && e.yMax <= y1) Span(c, e.yMax, e.xBottom, e.xBottom, pixel);
+    }
+    auto before = [](const Crossing& a, const Crossing& b) {
+        return a.whole != b.whole ? a.whole < b.whole : a.r * b.den < b.r * a.den;
+    };
+    for (int64_t y = y0; y <= y1; ++y) {
+        size_t n = 0;
+        for (size_t k = 0; k < edgeCount; ++k) {
+            Edge& e = edges[k];
+            if (y < e.yMin || y >= e.yMax) continue;
+            if (e.row + 1 == y && e.row >= e.yMin) {
+                e.q += e.stepQ;
+                e.r += e.stepR;
+                if (e.r >= e.den) {
+                    e.r -= e.den;
+                    ++e.q;
+                }
+            } else {
+                const T num = static_cast<T>(y - e.yMin) * e.dx;
+                e.q = FloorDivT<T>(num, e.den);
+                e.r = num - e.q * e.den;
+            }
+            e.row = y;
+            xs[n++] = {static_cast<T>(e.xTop) + e.q, e.r, e.den};
+        }
+        if (n == 2) {
+            // The common row of the game's convex shapes.
+            const Crossing& a = before(xs[1], xs[0]) ? xs[1] : xs[0];
+            const Crossing& b = &a == &xs[0] ? xs[1] : xs[0];
+            Span(c, y, a.whole + (a.r != 0 ? 1 : 0), b.whole, pixel);
+            continue;
+        }
+        if (n <= 8) {
+            for (size_t k = 1; k < n; ++k)
+                for (size_t m = k; m > 0 && before(xs[m], xs[m - 1]); --m) std::swap(xs[m], xs[m - 1]);
+        } else {
+            std::sort(xs, xs + n, before);
+        }
+        for (size_t k = 0; k + 1 < n; k += 2)
+            Span(c, y, xs[k].whole + (xs[k].r != 0 ? 1 : 0), xs[k + 1].whole, pixel);
+    }
+}
+
+}  // namespace
+
 void CanvasFillPolygon(const Canvas& c, const int* xy, int count, uint32_t pixel) {
     if (xy == nullptr || count < 3) return;
-    int64_t minY = xy[1], maxY = xy[1];
-    for (int64_t i = 1; i < count; ++i) {
+    int64_t minY = xy[1], maxY = xy[1], maxAbs = 0;
+    for (int64_t i = 0; i < count; ++i) {
         minY = std::min<int64_t>(minY, xy[2 * i + 1]);
         maxY = std::max<int64_t>(maxY, xy[2 * i + 1]);
+        maxAbs = std::max<int64_t>({maxAbs, std::llabs(xy[2 * i]), std::llabs(xy[2 * i + 1])});
     }
     int64_t y0, y1;
     if (!ClipRows(c, minY, maxY, &y0, &y1)) return;
-
-    // A crossing of an edge with a row at x = num / den exactly (den > 0).
-    struct Crossing {
-        i128 num, den;
-    };
-    // At most one crossing per edge and row; small polygons stay on the stack.
-    Crossing small[32];
-    std::vector<Crossing> large;
-    Crossing* xs = small;
-    if (count > 32) {
-        large.resize(static_cast<size_t>(count));
-        xs = large.data();
-    }
-    for (int64_t y = y0; y <= y1; ++y) {
-        size_t n = 0;
-        for (int64_t i = 0; i < count; ++i) {
-            const int64_t j = i + 1 == count ? 0 : i + 1;
-            const int64_t ax = xy[2 * i], ay = xy[2 * i + 1], bx = xy[2 * j], by = xy[2 * j + 1];
-            if (ay == by) {
-                // Horizontal edges lie on the boundary: drawn whole.
-                if (ay == y) Span(c, y, std::min(ax, bx), std::max(ax, bx), pixel);
-                continue;
-            }
-            if ((ay <= y) != (by <= y)) {
-                // Half-open rule: the edge owns rows min(ay,by) .. max(ay,by) - 1.
-                i128 num = static_cast<i128>(ax) * (by - ay) + static_cast<i128>(y - ay) * (bx - ax);
-                i128 den = by - ay;
-                if (den < 0) {
-                    num = -num;
-                    den = -den;
-                }
-                xs[n++] = {num, den};
-            } else if (std::max(ay, by) == y) {
-                // The edge's lower end vertex, on the boundary but owned by
-                // no crossing.
-                const int64_t vx = ay == y ? ax : bx;
-                Span(c, y, vx, vx, pixel);
-            }
-        }
-        std::sort(xs, xs + n, [](const Crossing& a, const Crossing& b) {
-            return a.num * b.den < b.num * a.den;
-        });
-        for (size_t k = 0; k + 1 < n; k += 2)
-            Span(c, y, CeilDiv(xs[k].num, xs[k].den), FloorDiv(xs[k + 1].num, xs[k + 1].den), pixel);
-    }
+    // Below 2^18 every product of the edge walk stays under 2^40.
+    if (maxAbs < (1 << 18) && c.height < (1 << 18))
+        PolygonRows<int64_t>(c, xy, count, y0, y1, pixel);
+    else
+        PolygonRows<i128>(c, xy, count, y0, y1, pixel);
 }
 
 namespace {
