@@ -28,10 +28,11 @@ int64_t ClampPen(int thickness) {
     return std::min<int64_t>(thickness, kMaxPen);
 }
 
-// Short spans (most rows of the game's shapes) with 16-byte stores inline;
-// long ones through wmemset, which the C library vectorises for the CPU.
+// Spans of 16 words or more go to wmemset, which the C library runs with the
+// CPU's widest stores (it pays off from about 16 words in bench_draw);
+// shorter ones, such as the rows of 2-pixel rings, are stored inline.
 void FillWords(uint32_t* p, int64_t n, uint32_t pixel) {
-    if (n >= 32) {
+    if (n >= 16) {
         wmemset(reinterpret_cast<wchar_t*>(p), static_cast<wchar_t>(pixel), static_cast<size_t>(n));
         return;
     }
