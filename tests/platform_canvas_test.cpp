@@ -319,6 +319,13 @@ TEST(CanvasReference, PolygonsWithHorizontalEdgesSpikesAndSelfCrossings) {
         {20, 20, 20, 20, 20, 20},                       // one point
     };
     for (const auto& xy : polys) ExpectMatchesReference({Kind::Polygon, {}, xy});
+    // A comb of 12 teeth: 26 points, up to 24 crossings on a row.
+    std::vector<int> comb = {46, 38, 1, 38};
+    for (int k = 0; k < 12; ++k) {
+        const int x = 2 + 4 * k;
+        comb.insert(comb.end(), {x, 2 + (k % 3) * 5, x + 2, 30 - (k % 4) * 3});
+    }
+    ExpectMatchesReference({Kind::Polygon, {}, comb});
 }
 
 TEST(CanvasReference, RoundRectanglesFilledAndOutlined) {
