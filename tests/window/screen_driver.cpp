@@ -1,0 +1,68 @@
+// Puts the real game window straight onto one of the screens that end a
+// level, for the real-window tests that need those screens at a known moment
+// (tests/window/exit_table.sh): the real SDL backend and the real screen
+// routines, without flying a level to its end through xdotool.
+//
+//   screen_driver victory [LEVEL]   VictoryScreen() for LEVEL (default 1)
+//   screen_driver crash             DrawCrashScreen(), held 1500 ms
+//
+// A screen that ends by itself (a click on the victory screen, the end of the
+// crash hold) prints one line on stdout and the program exits with status 3,
+// so that a test can tell "ended by the close request" (status 0, nothing
+// printed) from "the screen was over before the request came":
+//   victory next=N level=L menu=M
+//   crash queued=Q          (Q: input events still queued after the hold)
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/graphics.h"
+#include "platform/input.h"
+#include "platform/sdl_backend.h"
+#include "platform/text.h"
+#include "render/menu.h"
+#include "render/menu_state.h"
+#include "render/result.h"
+#include "render/texts.h"
+#include "world/game_state.h"
+
+namespace {
+
+int Usage() {
+    std::fprintf(stderr, "%s\n", "usage: screen_driver victory [LEVEL] | crash");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return Usage();
+    const bool victory = std::strcmp(argv[1], "victory") == 0;
+    const bool crash = std::strcmp(argv[1], "crash") == 0;
+    if (!victory && !crash) return Usage();
+    const int level = argc > 2 ? std::atoi(argv[2]) : 1;
+    if (level < 1 || level > 3) return Usage();
+
+    UseWindowBackend();
+    SetRequiredText(kRequiredText);
+    initgraph(800, 600, 0);
+    BeginBatchDraw();
+    InitMainBtn();
+    InitLevelBtn();
+    curLevel = level;
+    nowMenu = 0;
+    InitGame();
+
+    if (victory) {
+        const bool next = VictoryScreen();
+        std::printf("victory next=%d level=%d menu=%d\n", next ? 1 : 0, static_cast<int>(curLevel),
+                    static_cast<int>(nowMenu));
+    } else {
+        DrawCrashScreen();
+        std::printf("crash queued=%d\n", InputQueueSize());
+    }
+    std::fflush(stdout);
+    EndBatchDraw();
+    closegraph();
+    return 3;
+}
