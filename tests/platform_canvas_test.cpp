@@ -325,6 +325,8 @@ TEST(CanvasReference, PolygonsWithHorizontalEdgesSpikesAndSelfCrossings) {
         const int x = 2 + 4 * k;
         comb.insert(comb.end(), {x, 2 + (k % 3) * 5, x + 2, 30 - (k % 4) * 3});
     }
+    // Started mid-comb, so that a row's crossings come out of order.
+    std::rotate(comb.begin(), comb.begin() + 26, comb.end());
     ExpectMatchesReference({Kind::Polygon, {}, comb});
 }
 
