@@ -339,8 +339,13 @@ bool Open(int width, int height, const char* title, char* error, int errorSize) 
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         const char* display = std::getenv("DISPLAY");
         if (!wanted && display && *display)
-            std::snprintf(error, static_cast<size_t>(errorSize), "cannot open a window on display %s: %s", display,
-                          SDL_GetError());
+            std::snprintf(error, static_cast<size_t>(errorSize),
+                          "cannot open a window on display %s (%s; is an X server running there? check DISPLAY)",
+                          display, SDL_GetError());
+        else if (wanted)
+            std::snprintf(error, static_cast<size_t>(errorSize),
+                          "cannot open a window with SDL_VIDEODRIVER=%s (%s; unset it or start that display)",
+                          wanted, SDL_GetError());
         else
             std::snprintf(error, static_cast<size_t>(errorSize), "cannot open a window: %s", SDL_GetError());
         SDL_Quit();
