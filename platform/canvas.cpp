@@ -1,7 +1,7 @@
 // Span rasteriser behind the kit's primitives. Every shape is computed row by
 // row as at most two horizontal spans (circles, rings, rounded rectangles,
-// capsules) or a sorted list of crossings (polygons); each span is clipped
-// through ClipRect and filled with a 32-bit fill. Row extents come from exact
+// capsules) or a sorted list of crossings (polygons); rows and spans are
+// clipped through ClipRect and filled with a 32-bit fill. Row extents come from exact
 // integer arithmetic (64- or 128-bit), so the pixel sets are exactly the ones
 // canvas.h defines, for any int argument.
 #include "platform/canvas.h"
@@ -47,12 +47,19 @@ void FillWords(uint32_t* p, int64_t n, uint32_t pixel) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(p + n - 4), v);
 }
 
-// Fills [x0, x1] of row y, all three possibly outside the canvas.
+// Brings a 128-bit coordinate into ClipRect's 64-bit range; anything that
+// far out is off the canvas either way.
+int64_t Saturate(i128 v) {
+    return v < INT64_MIN ? INT64_MIN : v > INT64_MAX ? INT64_MAX : static_cast<int64_t>(v);
+}
+
+// Fills [x0, x1] of row y, all three possibly outside the canvas; nothing
+// when x0 > x1 (an empty span, not reversed corners).
 inline void Span(const Canvas& c, int64_t y, i128 x0, i128 x1, uint32_t pixel) {
-    if (y < 0 || y >= c.height || x0 > x1 || x1 < 0 || x0 >= c.width) return;
-    const int64_t a = x0 < 0 ? 0 : static_cast<int64_t>(x0);
-    const int64_t b = x1 >= c.width ? c.width - 1 : static_cast<int64_t>(x1);
-    FillWords(c.pixels + y * static_cast<int64_t>(c.pitch) + a, b - a + 1, pixel);
+    if (x0 > x1) return;
+    int a, top, b, bottom;
+    if (!ClipRect(c, Saturate(x0), y, Saturate(x1), y, &a, &top, &b, &bottom)) return;
+    FillWords(c.pixels + static_cast<int64_t>(top) * c.pitch + a, b - a + 1, pixel);
 }
 
 // Rounds n / d (d > 0) down and up. 128-bit division is a library call, so
@@ -92,18 +99,20 @@ uint64_t ISqrt(u128 v) {
     return s;
 }
 
-// Rows of the canvas that [y0, y1] covers; false when none.
+// Rows of the canvas that [y0, y1] covers; false when none (or y0 > y1).
 bool ClipRows(const Canvas& c, i128 y0, i128 y1, int64_t* r0, int64_t* r1) {
-    if (y0 > y1 || y1 < 0 || y0 >= c.height || c.width <= 0) return false;
-    *r0 = y0 < 0 ? 0 : static_cast<int64_t>(y0);
-    *r1 = y1 >= c.height ? c.height - 1 : static_cast<int64_t>(y1);
+    if (y0 > y1) return false;
+    int left, top, right, bottom;
+    if (!ClipRect(c, 0, Saturate(y0), 0, Saturate(y1), &left, &top, &right, &bottom)) return false;
+    *r0 = top;
+    *r1 = bottom;
     return true;
 }
 
 // Half-widths of the rows of the disc {dx^2 + dy^2 <= R^2 + R}, asked for
 // row after row: each answer starts from the previous one and steps, so a
 // disc costs a few multiplications per row; a square root only where the
-// width jumps (the top rows of a large disc). R is at most 2^31 + 2^16, so
+// width jumps (the top rows of a large disc). R is at most 2^31 + 2^15, so
 // every square fits in 64 bits.
 class DiscRows {
 public:
@@ -366,17 +375,17 @@ void ThinLine(const Canvas& c, int x1, int y1, int x2, int y2, uint32_t pixel) {
         std::swap(va, vb);
     }
     const int64_t du = ub - ua, dv = vb - va;  // du >= |dv|
-    const int64_t uLimit = (steep ? c.height : c.width) - 1;
-    const int64_t vLimit = (steep ? c.width : c.height) - 1;
-    if (uLimit < 0 || vLimit < 0) return;
-    const int64_t u0 = std::max<int64_t>(ua, 0), u1 = std::min<int64_t>(ub, uLimit);
-    if (u0 > u1) return;
+    // The canvas columns (rows, for a steep line) the line spans.
+    int left, top, right, bottom;
+    if (!ClipRect(c, steep ? 0 : ua, steep ? ua : 0, steep ? 0 : ub, steep ? ub : 0, &left, &top, &right,
+                  &bottom))
+        return;
+    const int64_t u0 = steep ? top : left, u1 = steep ? bottom : right;
     auto plot = [&](int64_t u, int64_t v) {
-        if (v < 0 || v > vLimit) return;
         if (steep)
-            c.pixels[u * c.pitch + v] = pixel;
+            Span(c, u, v, v, pixel);
         else
-            c.pixels[v * c.pitch + u] = pixel;
+            Span(c, v, u, u, pixel);
     };
     if (du == 0) {
         plot(u0, va);
