@@ -8,7 +8,7 @@ QELVARO_PACKAGES=(
   libsdl2-dev libfreetype-dev libfontconfig-dev
   fonts-liberation2 fonts-wqy-microhei
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xdotool x11-utils imagemagick desktop-file-utils
+  xvfb xdotool x11-utils imagemagick desktop-file-utils valgrind
 )
 
 qelvaro_install_deps() {
