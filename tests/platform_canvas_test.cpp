@@ -88,13 +88,13 @@ bool InThickLine(int64_t x, int64_t y, int x1, int y1, int x2, int y2, int thick
     const i128 dot = (px - ax) * dx + (py - ay) * dy;
     auto near = [&](i128 qx, i128 qy) {
         const i128 ex = px - qx, ey = py - qy;
-        if (ex > (i128(1) << 40) || ex < -(i128(1) << 40) || ey > (i128(1) << 40) || ey < -(i128(1) << 40))
-            return false;
         return ex * ex + ey * ey < t * t;
     };
     if (len2 == 0 || dot < 0) return near(ax, ay);
     if (dot > len2) return near(bx, by);
     const i128 cross = dx * (py - ay) - dy * (px - ax);
+    // t^2 len2 < 2^102: a cross product this large is far outside, and
+    // squaring it would overflow.
     if (cross >= (i128(1) << 62) || cross <= -(i128(1) << 62)) return false;
     return cross * cross < t * t * len2;
 }
@@ -383,8 +383,25 @@ TEST(CanvasReference, ExtremeArgumentsOfEveryPrimitive) {
         {Kind::RoundOutline, {5, 5, 30, 30, big, small, 2}, {}},
         {Kind::RoundOutline, {5, 5, 30, 30, 8, 8, small}, {}},
         {Kind::RoundOutline, {-30, -30, 40, 35, 4, 4, 70000}, {}},
+        // Huge shapes whose edges cross the canvas.
+        {Kind::Circle, {small / 2, 20, -(small / 2) + 30}, {}},
+        {Kind::Ring, {20, big / 2 + 25, big / 2, 2}, {}},
+        // (corner ellipses of 65536: the diagonal of the corner's curve
+        // passes (20, 20))
+        {Kind::RoundRect, {small / 2, small / 2, 9617, 9617, 65536, 65536}, {}},
+        {Kind::RoundOutline, {small / 2, small / 2, 9617, 9617, 65536, 65536, 5}, {}},
+        {Kind::Polygon, {}, {small, small, big, small + 1000, 10, 30}},
+        {Kind::Line, {small, small / 2, big, big / 2 + 40, 4}, {}},
     };
     for (const Shape& s : shapes) ExpectMatchesReference(s);
+    // The huge shapes above do reach the canvas, only partly.
+    for (size_t k = shapes.size() - 6; k < shapes.size(); ++k) {
+        int inside = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 48; ++x) inside += Contains(shapes[k], x, y);
+        EXPECT_GT(inside, 0) << Describe(shapes[k]);
+        EXPECT_LT(inside, 48 * 40) << Describe(shapes[k]);
+    }
 }
 
 // ---------------------------------------------------------------------------
