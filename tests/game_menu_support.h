@@ -93,6 +93,11 @@ protected:
         nowMenu = 0;
         curLevel = 1;
         shakeX = shakeY = shakeFrame = 0;
+        // GameMain lays the buttons out again; laying them out here lets a
+        // case aim at a button before the session starts, even when it is the
+        // first test of its process.
+        InitMainBtn();
+        InitLevelBtn();
         headless::Options opt;
         opt.timeLimitMs = 120'000;
         headless::Use(opt);
