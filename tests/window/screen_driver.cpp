@@ -5,6 +5,10 @@
 //
 //   screen_driver victory [LEVEL]   VictoryScreen() for LEVEL (default 1)
 //   screen_driver crash             DrawCrashScreen(), held 1500 ms
+//   screen_driver play              RunGameLoop() on level 1, on a map whose
+//                                   search drone has a clear flight to the
+//                                   right edge (prints "play seed=S x=X y=Y"
+//                                   first, once the map is chosen)
 //
 // A screen that ends by itself (a click on the victory screen, the end of the
 // crash hold) prints one line on stdout and the program exits with status 3,
@@ -12,10 +16,12 @@
 // printed) from "the screen was over before the request came":
 //   victory next=N level=L menu=M
 //   crash queued=Q          (Q: input events still queued after the hold)
+//   play over result=R      (game.result when the game loop returned)
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "app/game_loop.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
 #include "platform/sdl_backend.h"
@@ -29,8 +35,32 @@
 namespace {
 
 int Usage() {
-    std::fprintf(stderr, "%s\n", "usage: screen_driver victory [LEVEL] | crash");
+    std::fprintf(stderr, "%s\n", "usage: screen_driver victory [LEVEL] | crash | play");
     return 2;
+}
+
+// True when the search drone of the map InitGame just made can fly right
+// from its start to the right edge without touching an obstacle.
+bool ClearFlightRight() {
+    for (int x = game.search.x; x <= 794; ++x) {
+        for (int i = 0; i < levelList[curLevel].obstacleCount; ++i) {
+            if (UavHitObstacle(x, game.search.y, game.obstacles[i])) return false;
+        }
+    }
+    return true;
+}
+
+// Seeds rand() so that the game loop's InitGame makes a map with a clear
+// flight to the right; returns the seed.
+unsigned SeedClearFlight() {
+    for (unsigned seed = 1;; ++seed) {
+        std::srand(seed);
+        InitGame();
+        if (ClearFlightRight()) {
+            std::srand(seed);
+            return seed;
+        }
+    }
 }
 
 }  // namespace
@@ -39,7 +69,8 @@ int main(int argc, char** argv) {
     if (argc < 2) return Usage();
     const bool victory = std::strcmp(argv[1], "victory") == 0;
     const bool crash = std::strcmp(argv[1], "crash") == 0;
-    if (!victory && !crash) return Usage();
+    const bool play = std::strcmp(argv[1], "play") == 0;
+    if (!victory && !crash && !play) return Usage();
     const int level = argc > 2 ? std::atoi(argv[2]) : 1;
     if (level < 1 || level > 3) return Usage();
 
@@ -53,7 +84,15 @@ int main(int argc, char** argv) {
     nowMenu = 0;
     InitGame();
 
-    if (victory) {
+    if (play) {
+        curLevel = 1;
+        const unsigned seed = SeedClearFlight();
+        std::printf("play seed=%u x=%d y=%d\n", seed, static_cast<int>(game.search.x),
+                    static_cast<int>(game.search.y));
+        std::fflush(stdout);
+        RunGameLoop();
+        std::printf("play over result=%d\n", static_cast<int>(game.result));
+    } else if (victory) {
         const bool next = VictoryScreen();
         std::printf("victory next=%d level=%d menu=%d\n", next ? 1 : 0, static_cast<int>(curLevel),
                     static_cast<int>(nowMenu));
