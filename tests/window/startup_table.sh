@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The game refuses to start when it cannot show itself or its texts: exactly
 # one line on stderr naming the cause and what to set or install, nothing on
-# stdout, exit status 1 within one second, and no window ever created on the
+# stdout, exit status 1 within one second (see limit_ms), and no window ever created on the
 # display. The fonts are checked before the window is opened, so a font
 # failure must not flash a window either.
 #
@@ -14,6 +14,11 @@ if [ -z "${DISPLAY:-}" ]; then echo "skipped: no DISPLAY"; exit 77; fi
 for tool in xev xdpyinfo; do
   command -v "$tool" >/dev/null || { echo "skipped: no $tool"; exit 77; }
 done
+# One second in an optimised build (about 0.1 s is usual); a sanitizer
+# build at -O0 loads fonts and checks for leaks at exit several times
+# slower, so it gets four.
+limit_ms=1000
+if ldd "$QELVARO_EXE" | grep -q libasan; then limit_ms=4000; fi
 NAME="$(basename "$QELVARO_EXE")"
 NAME="${NAME%.*}"
 
@@ -79,17 +84,17 @@ for row in "${cases[@]}"; do
   start_ns="$(date +%s%N)"
   env "${env_args[@]}" "$QELVARO_EXE" >"$tmp/out" 2>"$tmp/err" </dev/null &
   game_pid=$!
-  for _ in $(seq 1 40); do
+  for _ in $(seq 1 $((limit_ms / 25))); do
     kill -0 "$game_pid" 2>/dev/null || break
     sleep 0.025
   done
-  if kill -0 "$game_pid" 2>/dev/null; then fail "$what: still running after 1 s"; fi
+  if kill -0 "$game_pid" 2>/dev/null; then fail "$what: still running after $limit_ms ms"; fi
   status=0
   wait "$game_pid" || status=$?
   game_pid=""
   took_ms=$((($(date +%s%N) - start_ns) / 1000000))
   [ "$status" -eq 1 ] || fail "$what: exit status $status; stderr: $(cat "$tmp/err")"
-  [ "$took_ms" -le 1000 ] || fail "$what: took $took_ms ms"
+  [ "$took_ms" -le "$limit_ms" ] || fail "$what: took $took_ms ms"
   [ "$(wc -l <"$tmp/err")" -eq 1 ] || fail "$what: stderr is not one line: $(cat "$tmp/err")"
   grep -Eq "^$NAME: $pattern" "$tmp/err" || fail "$what: stderr: $(cat "$tmp/err")"
   [ ! -s "$tmp/out" ] || fail "$what: stdout: $(cat "$tmp/out")"
