@@ -1,6 +1,8 @@
 // One level-3 game frame as the game loop draws it, from UpdateShake to the
-// second drone (the presentation is left out), next to the cost of merely
-// clearing the surface with memset.
+// second drone, and one main-menu frame as the menu loop draws it, next to
+// the cost of merely clearing the surface with memset. Each frame ends with
+// GetImageBuffer, which hands out the finished pixels (the presentation
+// itself is left out).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -10,6 +12,8 @@
 #include "platform/headless.h"
 #include "platform/text.h"
 #include "render/hud.h"
+#include "render/menu.h"
+#include "render/menu_state.h"
 #include "render/scene.h"
 #include "render/texts.h"
 #include "world/game_state.h"
@@ -74,6 +78,25 @@ void BM_GameFrameLevel3(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_GameFrameLevel3);
+
+// The main menu with the pointer on the second button, as the menu loop
+// draws it after laying the buttons out.
+void BM_MainMenuFrame(benchmark::State& state) {
+    OpenSurface();
+    shakeX = shakeY = shakeFrame = 0;
+    curLevel = 2;
+    InitMainBtn();
+    curMouse = {};
+    curMouse.x = static_cast<int16_t>(btnLevel.x + btnLevel.w / 2);
+    curMouse.y = static_cast<int16_t>(btnLevel.y + btnLevel.h / 2);
+    for (auto _ : state) {
+        DrawMainMenu();
+        benchmark::DoNotOptimize(GetImageBuffer());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_MainMenuFrame);
 
 void BM_FrameMemsetReference(benchmark::State& state) {
     OpenSurface();
