@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The game refuses to start when it cannot show itself or its texts: exactly
 # one line on stderr naming the cause and what to set or install, nothing on
-# stdout, exit status 1 within one second (see limit_ms), and no window ever created on the
-# display. The fonts are checked before the window is opened, so a font
-# failure must not flash a window either.
+# stdout, exit status 1 within one second (see limit_ms), and no window ever
+# created on the display. The fonts are checked before the window is opened,
+# so a font failure must not flash a window either.
 #
 # A watcher (xev on the root window) records every top-level window created
 # during the cases; a last run of the game with a sound set-up proves that the
