@@ -9,6 +9,7 @@
 
 #include <SDL.h>
 #include <signal.h>
+#include <sys/time.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -25,10 +26,19 @@ namespace {
 
 SDL_Window* g_window = nullptr;
 SDL_Surface* g_surface = nullptr;  // owned by the window; invalid after a resize
-std::vector<uint32_t> g_shown;     // the last presented frame, for re-exposure
+// The last frame shown, what the next one is compared with and what is shown
+// again when the window system lost the window's contents. It lives in the
+// window surface itself when that has the frame's layout (the usual case: no
+// second copy of 1.9 MB); otherwise in g_converted, converted into the
+// surface at each present.
+bool g_haveShown = false;
 int g_shownWidth = 0;
 int g_shownHeight = 0;
+std::vector<uint32_t> g_converted;
 uint32_t g_buttons = 0;  // SDL_BUTTON masks of the buttons down now
+uint64_t g_framesShown = 0;
+void (*g_presentHook)() = nullptr;
+FILE* g_presentLog = nullptr;  // QELVARO_PRESENT_LOG, for the window benchmarks
 
 // Ends the process the way the window's close box does: at once, status 0,
 // without running any more of the game (nor static destructors or the
@@ -65,30 +75,105 @@ timespec FromNs(int64_t ns) {
     return ts;
 }
 
-// Copies the last presented frame onto the window surface and shows it.
-void Blit() {
-    if (!g_window || g_shown.empty()) return;
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        if (!g_surface) g_surface = SDL_GetWindowSurface(g_window);
-        if (!g_surface) return;
-        const int w = g_shownWidth < g_surface->w ? g_shownWidth : g_surface->w;
-        const int h = g_shownHeight < g_surface->h ? g_shownHeight : g_surface->h;
-        const bool locked = SDL_MUSTLOCK(g_surface);
-        if (locked && SDL_LockSurface(g_surface) != 0) return;
-        if (g_surface->format->format == SDL_PIXELFORMAT_XRGB8888) {
-            auto* dst = static_cast<uint8_t*>(g_surface->pixels);
-            for (int y = 0; y < h; ++y)
-                std::memcpy(dst + static_cast<size_t>(y) * g_surface->pitch,
-                            g_shown.data() + static_cast<size_t>(y) * g_shownWidth,
-                            static_cast<size_t>(w) * 4);
-        } else {
-            SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_XRGB8888, g_shown.data(), g_shownWidth * 4,
-                              g_surface->format->format, g_surface->pixels, g_surface->pitch);
-        }
-        if (locked) SDL_UnlockSurface(g_surface);
-        if (SDL_UpdateWindowSurface(g_window) == 0) return;
-        g_surface = nullptr;  // stale after a size change: fetch it again once
+// True when the last frame shown is read straight from the window surface.
+bool SurfaceHoldsFrame(const SDL_Surface* surface, int width, int height) {
+    return surface && surface->format->format == SDL_PIXELFORMAT_XRGB8888 && !SDL_MUSTLOCK(surface) &&
+           surface->w >= width && surface->h >= height;
+}
+
+const uint32_t* ShownRow(int y) {
+    if (SurfaceHoldsFrame(g_surface, g_shownWidth, g_shownHeight))
+        return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(g_surface->pixels) +
+                                                 static_cast<size_t>(y) * g_surface->pitch);
+    return g_converted.data() + static_cast<size_t>(y) * g_shownWidth;
+}
+
+// Writes rows [first, last] of the last frame, already in ShownRow's store,
+// into a surface that does not hold it directly.
+void ConvertRows(int first, int last) {
+    const int w = g_shownWidth < g_surface->w ? g_shownWidth : g_surface->w;
+    const int bottom = last < g_surface->h - 1 ? last : g_surface->h - 1;
+    if (bottom < first || w <= 0) return;
+    if (SDL_MUSTLOCK(g_surface) && SDL_LockSurface(g_surface) != 0) return;
+    SDL_ConvertPixels(w, bottom - first + 1, SDL_PIXELFORMAT_XRGB8888,
+                      g_converted.data() + static_cast<size_t>(first) * g_shownWidth, g_shownWidth * 4,
+                      g_surface->format->format,
+                      static_cast<uint8_t*>(g_surface->pixels) + static_cast<size_t>(first) * g_surface->pitch,
+                      g_surface->pitch);
+    if (SDL_MUSTLOCK(g_surface)) SDL_UnlockSurface(g_surface);
+}
+
+// Fetches the window surface (at start, or again once a size change made the
+// old one stale) and puts the last frame shown into it. The old surface's
+// pixels stay readable until SDL_GetWindowSurface replaces them, so a frame
+// kept there is saved first.
+void FetchSurface() {
+    std::vector<uint32_t> kept;
+    if (g_haveShown && SurfaceHoldsFrame(g_surface, g_shownWidth, g_shownHeight)) {
+        kept.resize(static_cast<size_t>(g_shownWidth) * g_shownHeight);
+        for (int y = 0; y < g_shownHeight; ++y)
+            std::memcpy(kept.data() + static_cast<size_t>(y) * g_shownWidth, ShownRow(y),
+                        static_cast<size_t>(g_shownWidth) * 4);
     }
+    g_surface = SDL_GetWindowSurface(g_window);
+    if (!kept.empty()) g_converted.swap(kept);
+    if (!g_surface) {
+        g_haveShown = false;
+        return;
+    }
+    if (!g_haveShown) return;
+    if (SurfaceHoldsFrame(g_surface, g_shownWidth, g_shownHeight)) {
+        for (int y = 0; y < g_shownHeight; ++y)
+            std::memcpy(static_cast<uint8_t*>(g_surface->pixels) + static_cast<size_t>(y) * g_surface->pitch,
+                        g_converted.data() + static_cast<size_t>(y) * g_shownWidth,
+                        static_cast<size_t>(g_shownWidth) * 4);
+        std::vector<uint32_t>().swap(g_converted);
+    } else {
+        ConvertRows(0, g_shownHeight - 1);
+    }
+}
+
+// One line per frame that reached the window: wall-clock microseconds since
+// the epoch, the clock bash's $EPOCHREALTIME reads, so that a script can
+// measure from its own launch of the program to the first frame.
+void LogShown() {
+    if (!g_presentLog) return;
+    timeval tv;
+    gettimeofday(&tv, nullptr);
+    std::fprintf(g_presentLog, "%lld\n", static_cast<long long>(tv.tv_sec) * 1'000'000 + tv.tv_usec);
+}
+
+// Sends the rectangles of the surface to the window (one request each, then
+// one round trip). When the surface has gone stale (a size change), fetches it
+// again and sends all of it.
+void ShowRects(const SDL_Rect* rects, int count) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SDL_Rect whole;
+        if (!g_surface) {
+            FetchSurface();
+            if (!g_surface) return;
+            whole = SDL_Rect{0, 0, g_surface->w, g_surface->h};
+            rects = &whole;
+            count = 1;
+        }
+        if (SDL_UpdateWindowSurfaceRects(g_window, rects, count) == 0) {
+            ++g_framesShown;
+            LogShown();
+            return;
+        }
+        g_surface = nullptr;
+    }
+}
+
+// Shows the last frame again, all of it.
+void ShowAgain() {
+    if (!g_window || !g_haveShown) return;
+    if (!g_surface) {
+        ShowRects(nullptr, 0);
+        return;
+    }
+    const SDL_Rect whole{0, 0, g_surface->w, g_surface->h};
+    ShowRects(&whole, 1);
 }
 
 // Windows virtual-key code, set-1 scan code and extended flag of a key.
@@ -237,10 +322,15 @@ void HandleWindowEvent(const SDL_WindowEvent& w) {
             EndProcess();
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             g_surface = nullptr;
-            Blit();
+            ShowAgain();
             break;
+        // The window system may have dropped the contents (unmapped,
+        // minimised, covered): show the last frame again, since an unchanged
+        // frame is not presented until something in it changes.
         case SDL_WINDOWEVENT_EXPOSED:
-            Blit();
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+            ShowAgain();
             break;
         case SDL_WINDOWEVENT_MOVED:
             PushWindow(WM_MOVE, 0, static_cast<intptr_t>((static_cast<uint32_t>(w.data2) & 0xFFFF) << 16 |
@@ -373,7 +463,12 @@ bool Open(int width, int height, const char* title, char* error, int errorSize) 
     SDL_StartTextInput();
     InstallSignalHandlers();
     g_surface = SDL_GetWindowSurface(g_window);
+    g_haveShown = false;
     g_buttons = 0;
+    if (const char* log = std::getenv("QELVARO_PRESENT_LOG"); log && *log && !g_presentLog) {
+        g_presentLog = std::fopen(log, "a");
+        if (g_presentLog) setvbuf(g_presentLog, nullptr, _IOLBF, 0);
+    }
     InputReleaseAllKeys();
     return true;
 }
@@ -383,14 +478,91 @@ void Close() {
     SDL_DestroyWindow(g_window);
     g_window = nullptr;
     g_surface = nullptr;
+    g_haveShown = false;
+    std::vector<uint32_t>().swap(g_converted);
     SDL_Quit();
 }
 
+// Changed rows closer than this are sent as one rectangle; each rectangle
+// costs a request to the server, each row in it a copy.
+constexpr int kRowGap = 8;
+constexpr int kMaxRects = 16;
+
+// Columns [left, right] of row y that differ from the last frame shown (the
+// row is known to differ).
+void ChangedColumns(const uint32_t* now, const uint32_t* shown, int width, int* left, int* right) {
+    int l = 0;
+    while (l < width - 1 && now[l] == shown[l]) ++l;
+    int r = width - 1;
+    while (r > l && now[r] == shown[r]) --r;
+    *left = l;
+    *right = r;
+}
+
+// Shows a frame only where it differs from the last one shown: runs of
+// changed rows (gaps under kRowGap rows joined), each cut to the columns that
+// changed. A frame equal to the last one costs one comparison and reaches
+// neither the window nor the X server, so a menu redrawn every 10 ms with
+// nothing moving stays idle.
 void Present(const uint32_t* pixels, int width, int height) {
-    g_shown.assign(pixels, pixels + static_cast<size_t>(width) * static_cast<size_t>(height));
-    g_shownWidth = width;
-    g_shownHeight = height;
-    Blit();
+    if (g_presentHook) g_presentHook();
+    if (!g_window) return;
+    if (!g_surface) FetchSurface();
+    if (!g_surface) return;
+    const size_t rowBytes = static_cast<size_t>(width) * 4;
+    auto row = [&](int y) { return pixels + static_cast<size_t>(y) * width; };
+    SDL_Rect rects[kMaxRects];
+    int count = 0;
+    if (g_haveShown && width == g_shownWidth && height == g_shownHeight) {
+        int y = 0;
+        while (y < height) {
+            if (std::memcmp(row(y), ShownRow(y), rowBytes) == 0) {
+                ++y;
+                continue;
+            }
+            // A run of changed rows; the last rectangle takes all the rest.
+            const int gap = count == kMaxRects - 1 ? height : kRowGap;
+            int top = y, lastChanged = y, left = width, right = -1;
+            for (; y < height && y - lastChanged <= gap; ++y) {
+                if (std::memcmp(row(y), ShownRow(y), rowBytes) == 0) continue;
+                int l, r;
+                ChangedColumns(row(y), ShownRow(y), width, &l, &r);
+                if (l < left) left = l;
+                if (r > right) right = r;
+                lastChanged = y;
+            }
+            rects[count++] = SDL_Rect{left, top, right - left + 1, lastChanged - top + 1};
+            y = lastChanged + 1;
+        }
+        if (count == 0) return;
+    } else {
+        g_shownWidth = width;
+        g_shownHeight = height;
+        rects[count++] = SDL_Rect{0, 0, width, height};
+    }
+    const bool direct = SurfaceHoldsFrame(g_surface, width, height);
+    if (direct) {
+        std::vector<uint32_t>().swap(g_converted);
+    } else {
+        g_converted.resize(static_cast<size_t>(width) * height);
+    }
+    for (int i = 0; i < count; ++i) {
+        const SDL_Rect& r = rects[i];
+        for (int y = r.y; y < r.y + r.h; ++y) {
+            uint32_t* to = direct ? const_cast<uint32_t*>(ShownRow(y)) : g_converted.data() + static_cast<size_t>(y) * width;
+            std::memcpy(to + r.x, row(y) + r.x, static_cast<size_t>(r.w) * 4);
+        }
+        if (!direct) ConvertRows(r.y, r.y + r.h - 1);
+    }
+    g_haveShown = true;
+    // The surface may be smaller than the frame: send only what it holds.
+    int shown = 0;
+    for (int i = 0; i < count; ++i) {
+        SDL_Rect cut;
+        const SDL_Rect bounds{0, 0, g_surface->w, g_surface->h};
+        if (SDL_IntersectRect(&rects[i], &bounds, &cut)) rects[shown++] = cut;
+    }
+    if (shown > 0) ShowRects(rects, shown);
 }
 
 uint32_t Ticks() {
@@ -402,10 +574,11 @@ uint32_t Ticks() {
 
 // Waits on SDL's event queue for all but the last millisecond or so, handling
 // events as they come, then sleeps precisely to the deadline: SDL's timeout
-// alone is coarse enough to turn Sleep(16) into 17 ms.
+// alone is coarse enough to turn Sleep(16) into 17 ms. The wait pumps the
+// window's events itself, and the pump at the end leaves the held keys as
+// they are when the game reads them after the sleep.
 void SleepFor(uint32_t ms) {
     const int64_t deadline = ToNs(MonotonicNow()) + int64_t{ms} * 1'000'000;
-    Pump();
     if (g_window) {
         for (;;) {
             const int64_t left = deadline - ToNs(MonotonicNow());
@@ -436,6 +609,10 @@ const PlatformBackend kWindowBackend = {"sdl", Open, Close, Present, Pump, Ticks
 }  // namespace
 
 void UseWindowBackend() { SetPlatformBackend(&kWindowBackend); }
+
+void SetWindowPresentHook(void (*hook)()) { g_presentHook = hook; }
+
+uint64_t WindowFramesShown() { return g_framesShown; }
 
 #if defined(__SANITIZE_ADDRESS__)
 // The leak checker of sanitizer builds reads this. libdbus, which SDL's video
