@@ -1,7 +1,9 @@
 // Cost of the drawing primitives against the cost of touching every pixel:
 // a memset of the surface is the floor, std::fill shows what a plain fill
 // loop costs, and BM_BusyFrame draws a frame busier than any the game draws
-// through the kit's calls (results in bench/README.md).
+// through the kit's calls (results in bench/README.md). The kit's calls are
+// recorded and drawn when the pixels are asked for, so the kit benchmarks
+// end each pass with GetImageBuffer.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -124,6 +126,7 @@ void BM_BusyFrame(benchmark::State& state) {
     const std::vector<Obstacle> obstacles = MakeObstacles();
     for (auto _ : state) {
         DrawBusyFrame(obstacles);
+        benchmark::DoNotOptimize(GetImageBuffer());  // draws the recorded calls
         benchmark::ClobberMemory();
     }
 }
@@ -138,6 +141,7 @@ void BM_CachedString(benchmark::State& state) {
     outtextxy(15, 30, kStrings[0]);
     for (auto _ : state) {
         outtextxy(15, 30, kStrings[0]);
+        benchmark::DoNotOptimize(GetImageBuffer());
         benchmark::ClobberMemory();
     }
 }

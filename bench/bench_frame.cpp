@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/draw_state.h"
 #include "platform/graphics.h"
 #include "platform/headless.h"
 #include "platform/text.h"
@@ -49,9 +50,12 @@ void PrepareLevel3() {
     game.lastWaveTick = 0;
 }
 
+// Argument 1: drawing deferred and banded, as the game runs; 0: every call
+// drawn straight through, for comparison.
 void BM_GameFrameLevel3(benchmark::State& state) {
     OpenSurface();
     PrepareLevel3();
+    SetDeferredDrawing(state.range(0) != 0);
     for (auto _ : state) {
         // Keep the wave mid-way and the shake running on every iteration.
         game.waveActive = 1;
@@ -75,14 +79,16 @@ void BM_GameFrameLevel3(benchmark::State& state) {
         benchmark::DoNotOptimize(GetImageBuffer());
         benchmark::ClobberMemory();
     }
+    SetDeferredDrawing(true);
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_GameFrameLevel3);
+BENCHMARK(BM_GameFrameLevel3)->ArgName("deferred")->Arg(1)->Arg(0);
 
-// The main menu with the pointer on the second button, as the menu loop
+// The main menu (argument as above) with the pointer on the second button, as the menu loop
 // draws it after laying the buttons out.
 void BM_MainMenuFrame(benchmark::State& state) {
     OpenSurface();
+    SetDeferredDrawing(state.range(0) != 0);
     shakeX = shakeY = shakeFrame = 0;
     curLevel = 2;
     InitMainBtn();
@@ -94,9 +100,10 @@ void BM_MainMenuFrame(benchmark::State& state) {
         benchmark::DoNotOptimize(GetImageBuffer());
         benchmark::ClobberMemory();
     }
+    SetDeferredDrawing(true);
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_MainMenuFrame);
+BENCHMARK(BM_MainMenuFrame)->ArgName("deferred")->Arg(1)->Arg(0);
 
 void BM_FrameMemsetReference(benchmark::State& state) {
     OpenSurface();

@@ -103,7 +103,8 @@ uint64_t ISqrt(u128 v) {
 bool ClipRows(const Canvas& c, i128 y0, i128 y1, int64_t* r0, int64_t* r1) {
     if (y0 > y1) return false;
     int left, top, right, bottom;
-    if (!ClipRect(c, 0, Saturate(y0), 0, Saturate(y1), &left, &top, &right, &bottom)) return false;
+    if (!ClipRect(c, INT64_MIN, Saturate(y0), INT64_MAX, Saturate(y1), &left, &top, &right, &bottom))
+        return false;
     *r0 = top;
     *r1 = bottom;
     return true;
@@ -179,33 +180,56 @@ int64_t ClampEllipse(int64_t e, int64_t w) { return e < 0 ? 0 : std::min(e, w); 
 
 }  // namespace
 
-bool ClipRect(const Canvas& c, int64_t x0, int64_t y0, int64_t x1, int64_t y1,
-              int* outX0, int* outY0, int* outX1, int* outY1) {
-    if (x0 > x1) std::swap(x0, x1);
-    if (y0 > y1) std::swap(y0, y1);
-    if (c.width <= 0 || c.height <= 0) return false;
-    if (x1 < 0 || y1 < 0 || x0 >= c.width || y0 >= c.height) return false;
-    *outX0 = static_cast<int>(std::max<int64_t>(x0, 0));
-    *outY0 = static_cast<int>(std::max<int64_t>(y0, 0));
-    *outX1 = static_cast<int>(std::min<int64_t>(x1, c.width - 1));
-    *outY1 = static_cast<int>(std::min<int64_t>(y1, c.height - 1));
-    return true;
-}
+namespace {
 
-void CanvasFill(const Canvas& c, uint32_t pixel) {
-    if (c.width <= 0 || c.height <= 0) return;
-    if (c.pitch == c.width) {
-        FillWords(c.pixels, static_cast<int64_t>(c.width) * c.height, pixel);
+// Fills the clipped rectangle [x0, x1] x [y0, y1]; whole rows of a canvas
+// without padding are one run.
+void FillClipped(const Canvas& c, int x0, int y0, int x1, int y1, uint32_t pixel) {
+    if (x0 == 0 && x1 == c.width - 1 && c.pitch == c.width) {
+        FillWords(c.pixels + static_cast<int64_t>(y0) * c.pitch, static_cast<int64_t>(y1 - y0 + 1) * c.width,
+                  pixel);
         return;
     }
-    for (int y = 0; y < c.height; ++y) FillWords(c.pixels + static_cast<int64_t>(y) * c.pitch, c.width, pixel);
+    for (int y = y0; y <= y1; ++y)
+        FillWords(c.pixels + static_cast<int64_t>(y) * c.pitch + x0, x1 - x0 + 1, pixel);
+}
+
+}  // namespace
+
+void CanvasFill(const Canvas& c, uint32_t pixel) {
+    int x0, y0, x1, y1;
+    if (!ClipRect(c, INT64_MIN, INT64_MIN, INT64_MAX, INT64_MAX, &x0, &y0, &x1, &y1)) return;
+    FillClipped(c, x0, y0, x1, y1, pixel);
 }
 
 void CanvasFillRect(const Canvas& c, int left, int top, int right, int bottom, uint32_t pixel) {
     int x0, y0, x1, y1;
     if (!ClipRect(c, left, top, right, bottom, &x0, &y0, &x1, &y1)) return;
-    for (int y = y0; y <= y1; ++y)
-        FillWords(c.pixels + static_cast<int64_t>(y) * c.pitch + x0, x1 - x0 + 1, pixel);
+    FillClipped(c, x0, y0, x1, y1, pixel);
+}
+
+void CanvasTextBox(const Canvas& c, int x, int y, const TextBox& box, uint32_t background, uint32_t ink) {
+    if (box.width <= 0 || box.height <= 0) return;
+    int bx0, by0, bx1, by1;
+    if (!ClipRect(c, x, y, int64_t{x} + box.width - 1, int64_t{y} + box.height - 1, &bx0, &by0, &bx1, &by1))
+        return;
+    // The visible part of the box in box coordinates: columns [lo, hi).
+    // Rows are addressed from bx0, never from the box's column 0, which may
+    // lie outside the buffer.
+    const int lo = static_cast<int>(int64_t{bx0} - x);
+    const int hi = static_cast<int>(int64_t{bx1} - x) + 1;
+    const int firstRow = static_cast<int>(int64_t{by0} - y);
+    const int lastRow = static_cast<int>(int64_t{by1} - y);
+    for (int r = firstRow; r <= lastRow; ++r) {
+        uint32_t* row = c.pixels + static_cast<int64_t>(by0 + (r - firstRow)) * c.pitch + bx0;
+        FillWords(row, hi - lo, background);
+        for (uint32_t i = box.rowStart[r], end = box.rowStart[r + 1]; i < end; ++i) {
+            const InkSpan& sp = box.spans[i];
+            const int a = std::max(sp.x, lo);
+            const int b = std::min(sp.x + sp.len, hi);
+            if (a < b) FillWords(row + (a - lo), b - a, ink);
+        }
+    }
 }
 
 void CanvasFillCircle(const Canvas& c, int cx, int cy, int r, uint32_t pixel) {
@@ -377,8 +401,8 @@ void ThinLine(const Canvas& c, int x1, int y1, int x2, int y2, uint32_t pixel) {
     const int64_t du = ub - ua, dv = vb - va;  // du >= |dv|
     // The canvas columns (rows, for a steep line) the line spans.
     int left, top, right, bottom;
-    if (!ClipRect(c, steep ? 0 : ua, steep ? ua : 0, steep ? 0 : ub, steep ? ub : 0, &left, &top, &right,
-                  &bottom))
+    if (!ClipRect(c, steep ? INT64_MIN : ua, steep ? ua : INT64_MIN, steep ? INT64_MAX : ub, steep ? ub : INT64_MAX,
+                  &left, &top, &right, &bottom))
         return;
     const int64_t u0 = steep ? top : left, u1 = steep ? bottom : right;
     auto plot = [&](int64_t u, int64_t v) {

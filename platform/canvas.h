@@ -4,9 +4,10 @@
 //
 // Every primitive clips through ClipRect: any int coordinate or size is safe
 // (no overflow at INT_MIN / INT_MAX), and nothing is written outside
-// [0, width) x [0, height).
+// [0, width) x [0, height), nor outside the canvas's clip rectangle.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 
 struct Canvas {
@@ -14,13 +15,44 @@ struct Canvas {
     int width;
     int height;
     int pitch;  // words per row
+    // Inclusive clip rectangle, further cut to the canvas. A primitive drawn
+    // with a clip writes exactly the pixels of its unclipped drawing that lie
+    // inside it, so a picture drawn band by band (graphics.cpp does) equals
+    // the picture drawn whole.
+    int clipLeft = 0;
+    int clipTop = 0;
+    int clipRight = INT_MAX;
+    int clipBottom = INT_MAX;
 };
 
 // Intersects the inclusive rectangle [x0, x1] x [y0, y1] (corners in either
-// order, computed in 64 bits) with the canvas. Returns false when nothing is
-// left; otherwise stores the clipped inclusive bounds.
-bool ClipRect(const Canvas& c, int64_t x0, int64_t y0, int64_t x1, int64_t y1,
-              int* outX0, int* outY0, int* outX1, int* outY1);
+// order, computed in 64 bits) with the canvas and its clip rectangle. Returns
+// false when nothing is left; otherwise stores the clipped inclusive bounds.
+// Inline: every span of every primitive passes through it.
+inline bool ClipRect(const Canvas& c, int64_t x0, int64_t y0, int64_t x1, int64_t y1,
+                     int* outX0, int* outY0, int* outX1, int* outY1) {
+    if (x0 > x1) {
+        const int64_t t = x0;
+        x0 = x1;
+        x1 = t;
+    }
+    if (y0 > y1) {
+        const int64_t t = y0;
+        y0 = y1;
+        y1 = t;
+    }
+    const int64_t left = c.clipLeft > 0 ? c.clipLeft : 0;
+    const int64_t top = c.clipTop > 0 ? c.clipTop : 0;
+    const int64_t right = c.clipRight < c.width ? c.clipRight : int64_t{c.width} - 1;
+    const int64_t bottom = c.clipBottom < c.height ? c.clipBottom : int64_t{c.height} - 1;
+    if (left > right || top > bottom) return false;  // an empty canvas or clip
+    if (x1 < left || y1 < top || x0 > right || y0 > bottom) return false;
+    *outX0 = static_cast<int>(x0 > left ? x0 : left);
+    *outY0 = static_cast<int>(y0 > top ? y0 : top);
+    *outX1 = static_cast<int>(x1 < right ? x1 : right);
+    *outY1 = static_cast<int>(y1 < bottom ? y1 : bottom);
+    return true;
+}
 
 // Converts a COLORREF (0x00BBGGRR) to a surface word (0x00RRGGBB).
 inline uint32_t PixelFromColor(uint32_t colorref) {
@@ -80,3 +112,20 @@ void CanvasFillRoundRect(const Canvas& c, int left, int top, int right, int bott
 // and 2 it covers the outermost pixels of the fill and nothing outside it.
 void CanvasRoundRectOutline(const Canvas& c, int left, int top, int right, int bottom,
                             int ellipseWidth, int ellipseHeight, int thickness, uint32_t pixel);
+
+// A laid-out text box (text.cpp makes them): width x height pixels, the ink
+// as spans sorted by row, the spans of row r being spans[rowStart[r],
+// rowStart[r + 1]), every span inside the box.
+struct InkSpan {
+    int32_t row;
+    int32_t x;
+    int32_t len;
+};
+struct TextBox {
+    int width;
+    int height;
+    const InkSpan* spans;
+    const uint32_t* rowStart;  // height + 1 entries
+};
+// The box at (x, y): background everywhere, ink on the spans.
+void CanvasTextBox(const Canvas& c, int x, int y, const TextBox& box, uint32_t background, uint32_t ink);

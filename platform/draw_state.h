@@ -1,8 +1,18 @@
 // Internal to platform/: the one window surface and the drawing state the kit
 // keeps between calls. graphics.cpp owns both; text.cpp and window.cpp use them.
+//
+// The kit's drawing calls do not touch the surface at once: they are recorded
+// with their colours and pen, and drawn when the pixels are next looked at
+// (SurfaceCanvas, GetImageBuffer, getpixel; presenting goes through
+// SurfaceCanvas). Then the surface is drawn in bands of a few rows, each band
+// replaying only the calls that reach it and starting from the last call that
+// covers it whole, so each pixel of a frame is written to memory about once.
+// The pixels are exactly those of drawing every call straight away.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "platform/canvas.h"
 #include "platform/graphics.h"
@@ -19,9 +29,22 @@ struct DrawState {
     int lineThickness;
 };
 
+// The surface with every recorded call drawn. Whoever draws on it directly
+// must ask again after any kit drawing call, so that order is kept.
 const Canvas& SurfaceCanvas();
 DrawState& CurrentDrawState();
 // Initial values of the table the game relies on (white lines, fill and
 // text, solid 1-pixel line, black background). The font is reset by
 // TextResetFont.
 void ResetDrawState();
+
+// outtextxy's box on the surface, drawn or recorded like the other calls;
+// `owner` keeps the spans of `box` alive until the box is drawn.
+void SurfaceTextBox(int x, int y, const TextBox& box, std::shared_ptr<const void> owner, uint32_t background,
+                    uint32_t ink);
+
+// For tests: false draws every call straight away (the plain path the
+// recorded one must match); the recorded calls are drawn first.
+void SetDeferredDrawing(bool on);
+// Calls recorded and not yet drawn.
+size_t PendingDrawCalls();

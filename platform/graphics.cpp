@@ -1,7 +1,15 @@
 // The one window surface, the drawing state the kit keeps between calls, and
 // the kit's drawing functions on top of canvas.h. The window, batch
 // presentation and text live in window.cpp and text.cpp.
+//
+// Each drawing call becomes a Command holding its arguments and the colours
+// and pen in force. While drawing is deferred (always, but for tests) the
+// commands wait in a list until the pixels are looked at; then DrawRecorded
+// sorts them into bands of kBandRows rows and draws band after band, so the
+// band stays in the first-level cache while every call reaching it is drawn.
+#include <algorithm>
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 #include "platform/canvas.h"
@@ -21,11 +29,154 @@ DrawState g_state{kWhite, kWhite, kWhite, kBlack, 0, 1};
 uint32_t LinePixel() { return PixelFromColor(g_state.lineColor); }
 uint32_t FillPixel() { return PixelFromColor(g_state.fillColor); }
 
+// 8 rows of 800 words: 25 KB, which stays in the first-level cache.
+constexpr int kBandRows = 32;
+constexpr int kBands = (kSurfaceHeight + kBandRows - 1) / kBandRows;
+// Past this many waiting calls (or polygon points) the list is drawn, which
+// bounds its memory for a program that draws without ever looking.
+constexpr size_t kMaxPendingCalls = 4096;
+constexpr size_t kMaxPendingPoints = size_t{1} << 20;
+
+enum class Op : uint8_t { Fill, Rect, Circle, Ring, Polygon, Line, RoundRect, Text };
+
+struct Command {
+    Op op;
+    // Surface rows the call may reach, and the rows it paints over their
+    // whole width (none when coverTop > coverBottom).
+    int top, bottom;
+    int coverTop, coverBottom;
+    uint32_t pixel;   // fill, or the line colour of a ring or line
+    uint32_t pixel2;  // fillroundrect's outline; a text box's ink
+    // The call's arguments. Polygon: offset into g_points and point count.
+    // Text: x, y and the index into g_texts.
+    int a[7];
+};
+
+struct TextCall {
+    TextBox box;
+    std::shared_ptr<const void> owner;
+};
+
+bool g_deferred = true;
+std::vector<Command> g_commands;
+std::vector<int> g_points;
+std::vector<TextCall> g_texts;
+std::vector<uint32_t> g_bandStart;  // kBands + 1 offsets into g_bandCalls
+std::vector<uint32_t> g_bandFill;
+std::vector<uint32_t> g_bandCalls;  // command indices, band after band
+
+// Rows [y0, y1] cut to the surface; empty (top > bottom) when they miss it.
+void SetRows(Command& c, int64_t y0, int64_t y1) {
+    c.top = static_cast<int>(std::max<int64_t>(y0, 0));
+    c.bottom = static_cast<int>(std::min<int64_t>(y1, kSurfaceHeight - 1));
+    if (y0 > y1 || y1 < 0 || y0 >= kSurfaceHeight) {
+        c.top = 1;
+        c.bottom = 0;
+    }
+}
+
+Command NewCommand(Op op, int64_t y0, int64_t y1) {
+    Command c{};
+    c.op = op;
+    SetRows(c, y0, y1);
+    c.coverTop = 1;
+    c.coverBottom = 0;
+    return c;
+}
+
+int64_t Pen(int thickness) { return std::min<int64_t>(std::max(thickness, 1), 65536); }
+
+void Replay(const Canvas& canvas, const Command& c) {
+    const int* a = c.a;
+    switch (c.op) {
+        case Op::Fill: CanvasFill(canvas, c.pixel); break;
+        case Op::Rect: CanvasFillRect(canvas, a[0], a[1], a[2], a[3], c.pixel); break;
+        case Op::Circle: CanvasFillCircle(canvas, a[0], a[1], a[2], c.pixel); break;
+        case Op::Ring: CanvasRing(canvas, a[0], a[1], a[2], a[3], c.pixel); break;
+        case Op::Polygon: CanvasFillPolygon(canvas, g_points.data() + a[0], a[1], c.pixel); break;
+        case Op::Line: CanvasLine(canvas, a[0], a[1], a[2], a[3], a[4], c.pixel); break;
+        case Op::RoundRect:
+            CanvasFillRoundRect(canvas, a[0], a[1], a[2], a[3], a[4], a[5], c.pixel);
+            CanvasRoundRectOutline(canvas, a[0], a[1], a[2], a[3], a[4], a[5], a[6], c.pixel2);
+            break;
+        case Op::Text:
+            CanvasTextBox(canvas, a[0], a[1], g_texts[static_cast<size_t>(a[2])].box, c.pixel, c.pixel2);
+            break;
+    }
+}
+
+void ClearRecorded() {
+    g_commands.clear();
+    g_points.clear();
+    g_texts.clear();
+}
+
+// Draws every waiting call, band by band. In each band the calls run in
+// their order, from the last one that paints the whole band: what lies
+// under it would be painted over anyway.
+void DrawRecorded() {
+    if (g_commands.empty()) return;
+    g_bandStart.assign(kBands + 1, 0);
+    for (const Command& c : g_commands)
+        for (int b = c.top / kBandRows; b <= c.bottom / kBandRows; ++b) ++g_bandStart[static_cast<size_t>(b) + 1];
+    for (size_t b = 0; b < kBands; ++b) g_bandStart[b + 1] += g_bandStart[b];
+    g_bandCalls.resize(g_bandStart[kBands]);
+    g_bandFill.assign(g_bandStart.begin(), g_bandStart.end() - 1);
+    for (size_t i = 0; i < g_commands.size(); ++i) {
+        const Command& c = g_commands[i];
+        for (int b = c.top / kBandRows; b <= c.bottom / kBandRows; ++b)
+            g_bandCalls[g_bandFill[static_cast<size_t>(b)]++] = static_cast<uint32_t>(i);
+    }
+    Canvas band = g_canvas;
+    for (int b = 0; b < kBands; ++b) {
+        band.clipTop = b * kBandRows;
+        band.clipBottom = std::min(band.clipTop + kBandRows, kSurfaceHeight) - 1;
+        const uint32_t first = g_bandStart[static_cast<size_t>(b)], end = g_bandStart[static_cast<size_t>(b) + 1];
+        uint32_t from = first;
+        for (uint32_t k = end; k > first; --k) {
+            const Command& c = g_commands[g_bandCalls[k - 1]];
+            if (c.coverTop <= band.clipTop && c.coverBottom >= band.clipBottom) {
+                from = k - 1;
+                break;
+            }
+        }
+        for (uint32_t k = from; k < end; ++k) Replay(band, g_commands[g_bandCalls[k]]);
+    }
+    ClearRecorded();
+}
+
+// Draws the call now, or records it for DrawRecorded. A polygon's points
+// and a text's box are already at the end of g_points and g_texts.
+void Submit(const Command& c) {
+    if (!g_deferred) {
+        Replay(g_canvas, c);
+        ClearRecorded();
+        return;
+    }
+    if (c.top > c.bottom) {
+        // Off the surface: nothing to draw, nothing to keep.
+        if (c.op == Op::Polygon) g_points.resize(static_cast<size_t>(c.a[0]));
+        if (c.op == Op::Text) g_texts.pop_back();
+        return;
+    }
+    g_commands.push_back(c);
+    if (g_commands.size() >= kMaxPendingCalls || g_points.size() >= kMaxPendingPoints) DrawRecorded();
+}
+
 }  // namespace
 
-const Canvas& SurfaceCanvas() { return g_canvas; }
+const Canvas& SurfaceCanvas() {
+    DrawRecorded();
+    return g_canvas;
+}
 DrawState& CurrentDrawState() { return g_state; }
 void ResetDrawState() { g_state = DrawState{kWhite, kWhite, kWhite, kBlack, 0, 1}; }
+
+void SetDeferredDrawing(bool on) {
+    DrawRecorded();
+    g_deferred = on;
+}
+size_t PendingDrawCalls() { return g_commands.size(); }
 
 void setcolor(COLORREF c) {
     g_state.lineColor = c;
@@ -45,50 +196,120 @@ COLORREF gettextcolor() { return g_state.textColor; }
 int getlinestyle() { return g_state.lineStyle; }
 int getlinethickness() { return g_state.lineThickness; }
 
-void cleardevice() { CanvasFill(g_canvas, PixelFromColor(g_state.bkColor)); }
+void cleardevice() {
+    Command c = NewCommand(Op::Fill, 0, kSurfaceHeight - 1);
+    c.coverTop = c.top;
+    c.coverBottom = c.bottom;
+    c.pixel = PixelFromColor(g_state.bkColor);
+    Submit(c);
+}
 
 void solidrectangle(int left, int top, int right, int bottom) {
-    CanvasFillRect(g_canvas, left, top, right, bottom, FillPixel());
+    Command c = NewCommand(Op::Rect, std::min(top, bottom), std::max(top, bottom));
+    if (std::min(left, right) <= 0 && std::max(left, right) >= kSurfaceWidth - 1) {
+        c.coverTop = c.top;
+        c.coverBottom = c.bottom;
+    }
+    c.pixel = FillPixel();
+    c.a[0] = left;
+    c.a[1] = top;
+    c.a[2] = right;
+    c.a[3] = bottom;
+    Submit(c);
 }
 
 void fillroundrect(int left, int top, int right, int bottom, int ellipseWidth, int ellipseHeight) {
-    CanvasFillRoundRect(g_canvas, left, top, right, bottom, ellipseWidth, ellipseHeight, FillPixel());
-    CanvasRoundRectOutline(g_canvas, left, top, right, bottom, ellipseWidth, ellipseHeight,
-                           g_state.lineThickness, LinePixel());
+    // The outline's pen reaches (pen - 1) / 2 rows beyond the rectangle.
+    const int64_t grow = (Pen(g_state.lineThickness) - 1) / 2;
+    Command c = NewCommand(Op::RoundRect, int64_t{std::min(top, bottom)} - grow, int64_t{std::max(top, bottom)} + grow);
+    c.pixel = FillPixel();
+    c.pixel2 = LinePixel();
+    c.a[0] = left;
+    c.a[1] = top;
+    c.a[2] = right;
+    c.a[3] = bottom;
+    c.a[4] = ellipseWidth;
+    c.a[5] = ellipseHeight;
+    c.a[6] = g_state.lineThickness;
+    Submit(c);
 }
 
 void circle(int x, int y, int radius) {
-    CanvasRing(g_canvas, x, y, radius, g_state.lineThickness, LinePixel());
+    const int64_t outer = int64_t{radius} + (Pen(g_state.lineThickness) - 1) / 2;
+    Command c = radius < 0 ? NewCommand(Op::Ring, 1, 0) : NewCommand(Op::Ring, y - outer, y + outer);
+    c.pixel = LinePixel();
+    c.a[0] = x;
+    c.a[1] = y;
+    c.a[2] = radius;
+    c.a[3] = g_state.lineThickness;
+    Submit(c);
 }
 
-void solidcircle(int x, int y, int radius) { CanvasFillCircle(g_canvas, x, y, radius, FillPixel()); }
+void solidcircle(int x, int y, int radius) {
+    Command c = radius < 0 ? NewCommand(Op::Circle, 1, 0)
+                           : NewCommand(Op::Circle, int64_t{y} - radius, int64_t{y} + radius);
+    c.pixel = FillPixel();
+    c.a[0] = x;
+    c.a[1] = y;
+    c.a[2] = radius;
+    Submit(c);
+}
 
 void solidpolygon(const POINT* points, int count) {
     if (points == nullptr || count < 3) return;
-    // The canvas takes a flat x, y array; obstacles are 4-point diamonds.
-    int small[2 * 16];
-    std::vector<int> large;
-    int* xy = small;
-    if (count > 16) {
-        large.resize(2 * static_cast<size_t>(count));
-        xy = large.data();
+    int64_t minY = points[0].y, maxY = points[0].y;
+    for (int i = 1; i < count; ++i) {
+        minY = std::min<int64_t>(minY, points[i].y);
+        maxY = std::max<int64_t>(maxY, points[i].y);
     }
+    Command c = NewCommand(Op::Polygon, minY, maxY);
+    c.pixel = FillPixel();
+    c.a[0] = static_cast<int>(g_points.size());
+    c.a[1] = count;
+    // The canvas takes a flat x, y array.
     for (int i = 0; i < count; ++i) {
-        xy[2 * static_cast<size_t>(i)] = points[i].x;
-        xy[2 * static_cast<size_t>(i) + 1] = points[i].y;
+        g_points.push_back(points[i].x);
+        g_points.push_back(points[i].y);
     }
-    CanvasFillPolygon(g_canvas, xy, count, FillPixel());
+    Submit(c);
 }
 
 void line(int x1, int y1, int x2, int y2) {
-    CanvasLine(g_canvas, x1, y1, x2, y2, g_state.lineThickness, LinePixel());
+    // A pen wider than one pixel reaches at most its width beyond the ends.
+    const int64_t pen = Pen(g_state.lineThickness);
+    const int64_t reach = pen == 1 ? 0 : pen;
+    Command c = NewCommand(Op::Line, std::min(y1, y2) - reach, std::max(y1, y2) + reach);
+    c.pixel = LinePixel();
+    c.a[0] = x1;
+    c.a[1] = y1;
+    c.a[2] = x2;
+    c.a[3] = y2;
+    c.a[4] = g_state.lineThickness;
+    Submit(c);
+}
+
+void SurfaceTextBox(int x, int y, const TextBox& box, std::shared_ptr<const void> owner, uint32_t background,
+                    uint32_t ink) {
+    Command c = box.width <= 0 || box.height <= 0 ? NewCommand(Op::Text, 1, 0)
+                                                  : NewCommand(Op::Text, y, int64_t{y} + box.height - 1);
+    c.pixel = background;
+    c.pixel2 = ink;
+    c.a[0] = x;
+    c.a[1] = y;
+    c.a[2] = static_cast<int>(g_texts.size());
+    g_texts.push_back(TextCall{box, std::move(owner)});
+    Submit(c);
 }
 
 COLORREF getpixel(int x, int y) {
     if (x < 0 || y < 0 || x >= kSurfaceWidth || y >= kSurfaceHeight) return 0;
+    DrawRecorded();
     return ColorFromPixel(g_surface[y * kSurfaceWidth + x]);
 }
 
-uint32_t* GetImageBuffer() { return g_surface; }
+uint32_t* GetImageBuffer() {
+    DrawRecorded();
+    return g_surface;
+}
 int getwidth() { return kSurfaceWidth; }
 int getheight() { return kSurfaceHeight; }

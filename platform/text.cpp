@@ -11,7 +11,9 @@
 // Costs: a glyph is rendered once per (face, pixel size) and kept as spans of
 // set bits per row; a string is laid out once per (text, height) into one
 // list of spans relative to its box, so redrawing the same string costs one
-// hash look-up, one box fill and one pass over the spans.
+// hash look-up, one box fill and one pass over the spans. The box is drawn
+// through SurfaceTextBox, which may draw it later: a laid-out string is
+// shared, so it outlives its cache entry until then.
 
 #include "platform/text.h"
 
@@ -24,7 +26,6 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
-#include <cwchar>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -215,11 +216,7 @@ bool ReadMetrics(Face& f) {
 // ---------------------------------------------------------- glyph data ----
 
 // One horizontal run of set pixels.
-struct Span {
-    int32_t row;
-    int32_t x;
-    int32_t len;
-};
+using Span = InkSpan;
 
 struct Glyph {
     int advance = 0;   // pixels
@@ -235,7 +232,10 @@ struct Run {
     int height = 0;
     std::vector<Span> spans;
     std::vector<uint32_t> rowStart;
+
+    TextBox Box() const { return TextBox{width, height, spans.data(), rowStart.data()}; }
 };
+using RunPtr = std::shared_ptr<const Run>;
 
 // Sizes for one requested height.
 struct Metrics {
@@ -251,7 +251,7 @@ struct Metrics {
 // stay; strings that change every frame (coordinates) age out.
 class LayoutCache {
 public:
-    const Run* Find(const std::string& key) {
+    const RunPtr* Find(const std::string& key) {
         auto it = current_.find(key);
         if (it != current_.end()) return &it->second;
         auto old = older_.find(key);
@@ -259,9 +259,9 @@ public:
         auto node = older_.extract(old);
         return &Promote(std::move(node));
     }
-    const Run& Insert(const std::string& key, Run&& run) {
+    const RunPtr& Insert(const std::string& key, Run&& run) {
         Rotate();
-        return current_.emplace(key, std::move(run)).first->second;
+        return current_.emplace(key, std::make_shared<const Run>(std::move(run))).first->second;
     }
     void Clear() {
         current_.clear();
@@ -269,14 +269,14 @@ public:
     }
 
 private:
-    using Map = std::unordered_map<std::string, Run>;
+    using Map = std::unordered_map<std::string, RunPtr>;
     void Rotate() {
         if (current_.size() >= kLayoutGeneration) {
             older_ = std::move(current_);
             current_ = Map();
         }
     }
-    const Run& Promote(Map::node_type&& node) {
+    const RunPtr& Promote(Map::node_type&& node) {
         Rotate();
         return current_.insert(std::move(node)).position->second;
     }
@@ -465,18 +465,15 @@ Run Layout(TextState& s, const char* text, int height) {
     return run;
 }
 
-// The laid-out string for the current font, from the cache when possible.
-// `scratch` holds the run when the text is too long to cache.
-const Run& CurrentRun(TextState& s, const char* text, Run& scratch) {
+// The laid-out string for the current font, from the cache when possible;
+// a text too long to cache is laid out for this call only.
+RunPtr CurrentRun(TextState& s, const char* text) {
     size_t len = std::strlen(text);
-    if (len > kMaxCachedTextBytes) {
-        scratch = Layout(s, text, s.height);
-        return scratch;
-    }
+    if (len > kMaxCachedTextBytes) return std::make_shared<const Run>(Layout(s, text, s.height));
     std::string& key = s.keyBuffer;
     key.assign(reinterpret_cast<const char*>(&s.height), sizeof s.height);
     key.append(text, len);
-    if (const Run* hit = s.layouts.Find(key)) return *hit;
+    if (const RunPtr* hit = s.layouts.Find(key)) return *hit;
     return s.layouts.Insert(key, Layout(s, text, s.height));
 }
 
@@ -620,17 +617,6 @@ bool SameFace(const Face& a, const Face& b) {
     return (a.face == nullptr) == (b.face == nullptr) && a.file == b.file && a.index == b.index;
 }
 
-// Fills [p, p + n) with v. Long runs go through wmemset, whose vectorised
-// library version is many times faster than a plain loop.
-static_assert(sizeof(wchar_t) == sizeof(uint32_t), "wmemset fills 32-bit words");
-inline void FillWords(uint32_t* p, int n, uint32_t v) {
-    if (n >= 16) {
-        std::wmemset(reinterpret_cast<wchar_t*>(p), static_cast<wchar_t>(v), static_cast<size_t>(n));
-        return;
-    }
-    for (int i = 0; i < n; ++i) p[i] = v;
-}
-
 }  // namespace
 
 // ------------------------------------------------------------ interface ----
@@ -716,44 +702,19 @@ int textheight(const char* text) {
 int textwidth(const char* text) {
     TextState& s = State();
     if (!s.ready || !text) return 0;
-    Run scratch;
-    return CurrentRun(s, text, scratch).width;
+    return CurrentRun(s, text)->width;
 }
 
-// Fills the text box x..x+w-1, y..y+h-1 with the background colour, row by
-// row, each row then getting its ink in the text colour. Everything drawn stays
-// inside the box and the surface, for any x and y. Before a successful
-// TextInit nothing is drawn.
+// Draws the opaque box textwidth x textheight at (x, y): the background
+// colour, and the ink in the text colour, both as they are at this call.
+// Everything drawn stays inside the box and the surface, for any x and y.
+// Before a successful TextInit nothing is drawn.
 void outtextxy(int x, int y, const char* text) {
     TextState& s = State();
     if (!s.ready || !text || !*text) return;
-    Run scratch;
-    const Run& run = CurrentRun(s, text, scratch);
-    if (run.width <= 0) return;
-    const Canvas& c = SurfaceCanvas();
-    int bx0, by0, bx1, by1;
-    if (!ClipRect(c, x, y, int64_t{x} + run.width - 1, int64_t{y} + run.height - 1, &bx0, &by0,
-                  &bx1, &by1)) {
-        return;
-    }
+    RunPtr run = CurrentRun(s, text);
+    if (run->width <= 0) return;
     const DrawState& ds = CurrentDrawState();
-    const uint32_t bk = PixelFromColor(ds.bkColor);
-    const uint32_t ink = PixelFromColor(ds.textColor);
-    // The visible part of the box in box coordinates: columns [lo, hi).
-    const int lo = static_cast<int>(int64_t{bx0} - x);
-    const int hi = static_cast<int>(int64_t{bx1} - x) + 1;
-    const int firstRow = static_cast<int>(int64_t{by0} - y);
-    const int lastRow = static_cast<int>(int64_t{by1} - y);
-    // Pointer arithmetic relative to the box's column 0 would leave the
-    // surface when x < 0, so rows are addressed from bx0 instead.
-    for (int r = firstRow; r <= lastRow; ++r) {
-        uint32_t* row = c.pixels + static_cast<ptrdiff_t>(by0 + (r - firstRow)) * c.pitch + bx0;
-        FillWords(row, hi - lo, bk);
-        for (uint32_t i = run.rowStart[r], end = run.rowStart[r + 1]; i < end; ++i) {
-            const Span& sp = run.spans[i];
-            int a = std::max(sp.x, lo);
-            int b = std::min(sp.x + sp.len, hi);
-            for (int px = a; px < b; ++px) row[px - lo] = ink;
-        }
-    }
+    const TextBox box = run->Box();
+    SurfaceTextBox(x, y, box, std::move(run), PixelFromColor(ds.bkColor), PixelFromColor(ds.textColor));
 }

@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "platform/canvas.h"
 #include "platform/draw_state.h"
 #include "platform/graphics.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -226,11 +228,44 @@ struct GuardedCanvas {
 
 constexpr uint32_t kInk = 0x00FF8000;
 
+// Draws s through clip rectangles, as the window surface is drawn: band by
+// band (7 rows, the first starting above the canvas) it must add up to the
+// whole drawing `whole`, and through one clip rectangle that crosses the
+// canvas's right edge it must paint exactly the part of `whole` inside it.
+void ExpectClippedDrawingsMatch(const Shape& s, const GuardedCanvas& whole) {
+    GuardedCanvas banded(whole.width, whole.height);
+    for (int top = -2; top < whole.height; top += 7) {
+        Canvas band = banded.canvas;
+        band.clipTop = top;
+        band.clipBottom = top + 6;
+        Draw(band, s, kInk);
+    }
+    EXPECT_TRUE(banded.buffer == whole.buffer) << "banded " << Describe(s);
+
+    GuardedCanvas part(whole.width, whole.height);
+    Canvas clipped = part.canvas;
+    clipped.clipLeft = 7;
+    clipped.clipTop = 5;
+    clipped.clipRight = whole.width + 20;
+    clipped.clipBottom = whole.height - 9;
+    Draw(clipped, s, kInk);
+    EXPECT_EQ(part.GuardWrites(), 0) << Describe(s);
+    int wrong = 0;
+    for (int y = 0; y < whole.height; ++y)
+        for (int x = 0; x < whole.width; ++x) {
+            const bool inside = x >= clipped.clipLeft && y >= clipped.clipTop && y <= clipped.clipBottom;
+            wrong += part.At(x, y) != (inside ? whole.At(x, y) : GuardedCanvas::kBackground);
+        }
+    EXPECT_EQ(wrong, 0) << "clipped " << Describe(s);
+}
+
 // Draws s on a fresh guarded canvas and compares every pixel with the
-// reference; reports the first few differences.
+// reference; reports the first few differences. Then the same through clip
+// rectangles.
 void ExpectMatchesReference(const Shape& s, int w = 48, int h = 40) {
     GuardedCanvas g(w, h);
     Draw(g.canvas, s, kInk);
+    ExpectClippedDrawingsMatch(s, g);
     EXPECT_EQ(g.GuardWrites(), 0) << Describe(s);
     int diffs = 0;
     std::string where;
@@ -451,6 +486,55 @@ TEST(CanvasClip, FillRectOffTheCanvasTable) {
                             {45, 37, 50, 42}, {30, 20, 10, 5}, {5, 5, 5, 5}, {-100, 12, 100, 12},
                             {20, -100, 20, 100}, {47, 39, 47, 39}};
     for (const auto& r : rects) ExpectMatchesReference({Kind::Rect, {r[0], r[1], r[2], r[3]}, {}});
+}
+
+TEST(CanvasClip, ClipRectHonoursTheClipRectangle) {
+    struct Case {
+        int clip[4];  // left, top, right, bottom
+        int64_t x0, y0, x1, y1;
+        bool any;
+        int cx0, cy0, cx1, cy1;
+    };
+    const Case cases[] = {
+        {{100, 50, 199, 89}, 120, 60, 130, 70, true, 120, 60, 130, 70},     // inside
+        {{100, 50, 199, 89}, 0, 0, 799, 599, true, 100, 50, 199, 89},       // covering
+        {{100, 50, 199, 89}, 150, 80, 90, 95, true, 100, 80, 150, 89},      // crossing, reversed
+        {{100, 50, 199, 89}, 200, 50, 300, 89, false, 0, 0, 0, 0},          // just right
+        {{100, 50, 199, 89}, 100, 90, 199, 95, false, 0, 0, 0, 0},          // just below
+        {{-50, 592, 5000, 5000}, INT64_MIN, INT64_MIN, INT64_MAX, INT64_MAX, true, 0, 592, 799, 599},
+        {{300, 10, 299, 20}, 0, 0, 799, 599, false, 0, 0, 0, 0},            // empty clip
+        {{INT_MIN, INT_MIN, INT_MIN, INT_MIN}, 0, 0, 799, 599, false, 0, 0, 0, 0},
+    };
+    for (const Case& k : cases) {
+        Canvas c{nullptr, 800, 600, 800};
+        c.clipLeft = k.clip[0];
+        c.clipTop = k.clip[1];
+        c.clipRight = k.clip[2];
+        c.clipBottom = k.clip[3];
+        int x0 = -1, y0 = -1, x1 = -1, y1 = -1;
+        const bool any = ClipRect(c, k.x0, k.y0, k.x1, k.y1, &x0, &y0, &x1, &y1);
+        ASSERT_EQ(any, k.any) << k.x0 << "," << k.y0 << " " << k.x1 << "," << k.y1;
+        if (any) {
+            EXPECT_EQ(x0, k.cx0);
+            EXPECT_EQ(y0, k.cy0);
+            EXPECT_EQ(x1, k.cx1);
+            EXPECT_EQ(y1, k.cy1);
+        }
+    }
+}
+
+TEST(CanvasClip, FillCoversOnlyTheClipRectangle) {
+    GuardedCanvas g(13, 7);
+    Canvas c = g.canvas;
+    c.clipLeft = 2;
+    c.clipTop = 3;
+    c.clipRight = 40;
+    c.clipBottom = 4;
+    CanvasFill(c, kInk);
+    EXPECT_EQ(g.GuardWrites(), 0);
+    for (int y = 0; y < 7; ++y)
+        for (int x = 0; x < 13; ++x)
+            ASSERT_EQ(g.At(x, y) == kInk, x >= 2 && y >= 3 && y <= 4) << x << "," << y;
 }
 
 TEST(CanvasClip, FillCoversOnlyTheCanvasOfAPitchedBuffer) {
@@ -769,6 +853,257 @@ TEST_F(KitDrawing, SurfaceWordsAndPixelReadsUseTheirOwnLayouts) {
     cleardevice();
     EXPECT_EQ(getpixel(799, 599), 0u);
     EXPECT_EQ(getpixel(0, 0), 0u);
+}
+
+// ---------------------------------------------------------------------------
+// The kit's calls on the window surface are recorded and drawn band by band
+// when the pixels are looked at; these compare that path with the reference
+// and with drawing each call straight away.
+
+// Calls the kit function for s moved by (ox, oy); the pen comes from the
+// shape, the colours from the drawing state.
+void DrawThroughKit(const Shape& s, int ox, int oy) {
+    const int* a = s.a;
+    switch (s.kind) {
+        case Kind::Rect: solidrectangle(a[0] + ox, a[1] + oy, a[2] + ox, a[3] + oy); break;
+        case Kind::Circle: solidcircle(a[0] + ox, a[1] + oy, a[2]); break;
+        case Kind::Ring:
+            setlinestyle(0, a[3]);
+            circle(a[0] + ox, a[1] + oy, a[2]);
+            break;
+        case Kind::Polygon: {
+            std::vector<POINT> pts;
+            for (size_t i = 0; i + 1 < s.xy.size(); i += 2) pts.push_back({s.xy[i] + ox, s.xy[i + 1] + oy});
+            solidpolygon(pts.data(), static_cast<int>(pts.size()));
+            break;
+        }
+        case Kind::Line:
+            setlinestyle(0, a[4]);
+            line(a[0] + ox, a[1] + oy, a[2] + ox, a[3] + oy);
+            break;
+        case Kind::RoundRect:
+        case Kind::RoundOutline:
+            setlinestyle(0, a[6]);
+            fillroundrect(a[0] + ox, a[1] + oy, a[2] + ox, a[3] + oy, a[4], a[5]);
+            break;
+    }
+}
+
+constexpr COLORREF kKitFill = RGB(102, 68, 34);
+constexpr COLORREF kKitLine = RGB(80, 180, 255);
+
+// The colour the reference gives surface pixel (x, y) for s moved by (ox, oy).
+COLORREF KitReferenceColour(const Shape& s, int ox, int oy, int64_t x, int64_t y) {
+    const int64_t lx = x - ox, ly = y - oy;
+    const int* a = s.a;
+    switch (s.kind) {
+        case Kind::Ring:
+        case Kind::Line: return Contains(s, lx, ly) ? kKitLine : 0;
+        case Kind::RoundRect:
+        case Kind::RoundOutline:
+            if (InRoundRectOutline(lx, ly, a[0], a[1], a[2], a[3], a[4], a[5], a[6])) return kKitLine;
+            return InFilledRoundRect(lx, ly, a[0], a[1], a[2], a[3], a[4], a[5]) ? kKitFill : 0;
+        default: return Contains(s, lx, ly) ? kKitFill : 0;
+    }
+}
+
+std::vector<Shape> KitShapes() {
+    std::vector<Shape> shapes;
+    for (int r : {0, 1, 5, 13, 20}) shapes.push_back({Kind::Circle, {24, 20, r}, {}});
+    for (int r : {0, 2, 6, 10, 19})
+        for (int pen : {1, 2, 3, 5}) shapes.push_back({Kind::Ring, {24, 20, r, pen}, {}});
+    const int ends[][2] = {{20, 0}, {20, 7}, {20, 20}, {7, 20}, {0, 20}, {-7, 20}, {-20, 20}, {-20, -7}, {0, 0}};
+    for (const auto& e : ends)
+        for (int pen : {1, 2, 4}) shapes.push_back({Kind::Line, {24, 20, 24 + e[0], 20 + e[1], pen}, {}});
+    const std::vector<std::vector<int>> polys = {{20, 5, 35, 20, 20, 35, 5, 20},
+                                                 {5, 30, 25, 2, 45, 30},
+                                                 {5, 5, 40, 30, 40, 5, 5, 30},
+                                                 {10, 5, 30, 35, 20, 12, 15, 35},
+                                                 {-10, -10, 60, 5, 20, 60}};
+    for (const auto& xy : polys) shapes.push_back({Kind::Polygon, {}, xy});
+    shapes.push_back({Kind::Rect, {4, 4, 40, 30}, {}});
+    shapes.push_back({Kind::Rect, {40, 30, -4, 2}, {}});
+    const int ellipses[][2] = {{0, 0}, {15, 15}, {3, 20}};
+    for (const auto& e : ellipses)
+        for (int pen : {1, 2, 3}) shapes.push_back({Kind::RoundOutline, {4, 4, 40, 30, e[0], e[1], pen}, {}});
+    return shapes;
+}
+
+class KitReference : public ::testing::Test {
+protected:
+    void SetUp() override { ResetDrawState(); }
+    void TearDown() override { ResetDrawState(); }
+};
+
+// Each shape at the surface's corners, beyond its top-left, and across
+// the boundaries of the bands the surface is drawn in (rows 32 and 288 are
+// band edges for bands of 8, 16 or 32 rows).
+TEST_F(KitReference, ShapesDrawnThroughTheKitMatchTheReference) {
+    const int offsets[][2] = {{0, 0}, {-20, -15}, {770, 575}, {400, 15}, {100, 283}, {613, 270}};
+    setfillcolor(kKitFill);
+    setlinecolor(kKitLine);
+    for (const Shape& s : KitShapes())
+        for (const auto& o : offsets) {
+            cleardevice();
+            DrawThroughKit(s, o[0], o[1]);
+            ASSERT_GT(PendingDrawCalls(), 0u);
+            const uint32_t* p = GetImageBuffer();
+            int diffs = 0;
+            std::string where;
+            // Rows beyond these hold only the black of cleardevice.
+            for (int y = 0; y < 600; ++y) {
+                const bool near = y >= o[1] - 30 && y <= o[1] + 80;
+                for (int x = 0; x < 800; ++x) {
+                    const COLORREF want = near ? KitReferenceColour(s, o[0], o[1], x, y) : 0;
+                    if (ColorFromPixel(p[y * 800 + x]) != want && ++diffs <= 3)
+                        where += " (" + std::to_string(x) + "," + std::to_string(y) + ")";
+                }
+            }
+            EXPECT_EQ(diffs, 0) << Describe(s) << " at " << o[0] << "," << o[1] << where;
+        }
+}
+
+// One random kit call: state changes, shapes of every kind anywhere on or
+// off the surface, rectangles spanning the whole width or nearly (after a
+// whole-width one, and after a clear, a band skips what lies under it), and
+// texts.
+void RandomKitCall(std::mt19937& rng) {
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    auto colour = [&] { return RGB(pick(0, 255), pick(0, 255), pick(0, 255)); };
+    const char* const texts[] = {"Qelvaro", "搜索无人机 耐久: 65/100", "坐标: X=412  Y=305", "第3关 全员获救!"};
+    switch (pick(0, 13)) {
+        case 0: setfillcolor(colour()); break;
+        case 1: setlinecolor(colour()); break;
+        case 2: setcolor(colour()); break;
+        case 3: setlinestyle(0, pick(1, 6)); break;
+        case 4: solidrectangle(pick(-50, 850), pick(-50, 650), pick(-50, 850), pick(-50, 650)); break;
+        case 5: {
+            const int top = pick(-10, 620);
+            // Most span the whole width; some miss a column at either side.
+            solidrectangle(pick(-9, 1), top, pick(798, 820), top + pick(0, 90));
+            break;
+        }
+        case 6:
+            if (pick(0, 9) == 0) {
+                CurrentDrawState().bkColor = colour();
+                cleardevice();
+            }
+            break;
+        case 7: solidcircle(pick(-50, 850), pick(-50, 650), pick(-1, 120)); break;
+        case 8: circle(pick(-50, 850), pick(-50, 650), pick(-1, 300)); break;
+        case 9: {
+            POINT pts[6];
+            const int n = pick(3, 6), cx = pick(-50, 850), cy = pick(-50, 650);
+            for (int i = 0; i < n; ++i) pts[i] = {cx + pick(-100, 100), cy + pick(-100, 100)};
+            solidpolygon(pts, n);
+            break;
+        }
+        case 10: line(pick(-50, 850), pick(-50, 650), pick(-50, 850), pick(-50, 650)); break;
+        case 11: {
+            const int x = pick(-50, 800), y = pick(-50, 600), e = pick(0, 30);
+            fillroundrect(x, y, x + pick(0, 250), y + pick(0, 80), e, e);
+            break;
+        }
+        case 12: setfont(pick(0, 3) == 0 ? 72 : pick(16, 28), 0, "Arial"); break;
+        case 13: outtextxy(pick(-100, 790), pick(-60, 595), texts[pick(0, 3)]); break;
+    }
+}
+
+// The same random sequences drawn recorded and drawn directly give the same
+// surface; the long one has more calls than the list holds, so it is drawn
+// in several batches.
+TEST_F(KitReference, RecordedCallsDrawLikeDirectOnes) {
+    char error[256] = "unset";
+    ASSERT_TRUE(TextInit(error, sizeof error)) << error;
+    for (int calls : {40, 400, 6000}) {
+        std::vector<uint32_t> surfaces[2];
+        for (int deferred : {1, 0}) {
+            SetDeferredDrawing(deferred != 0);
+            ResetDrawState();
+            TextResetFont();
+            uint32_t* p = GetImageBuffer();
+            for (int i = 0; i < 800 * 600; ++i) p[i] = static_cast<uint32_t>(i) * 2654435761u & 0xFFFFFF;
+            std::mt19937 rng(static_cast<unsigned>(calls));
+            for (int i = 0; i < calls; ++i) RandomKitCall(rng);
+            if (deferred) {
+                EXPECT_GT(PendingDrawCalls(), 0u);
+            }
+            p = GetImageBuffer();
+            surfaces[deferred].assign(p, p + 800 * 600);
+        }
+        SetDeferredDrawing(true);
+        size_t diffs = 0;
+        for (size_t i = 0; i < surfaces[0].size(); ++i) diffs += surfaces[0][i] != surfaces[1][i];
+        EXPECT_EQ(diffs, 0u) << calls << " calls";
+    }
+}
+
+// A band of the surface skips the calls under one that paints the band
+// whole, and only then: rectangles that span the width or miss a column,
+// and that cover whole bands or miss a row, over calls of every kind.
+TEST_F(KitReference, OnlyCallsPaintingABandWholeHideWhatLiesUnder) {
+    struct Case {
+        int left, top, right, bottom;
+    };
+    const Case cases[] = {
+        {0, 0, 799, 599},   {-5, -5, 900, 700}, {799, 63, 0, 32},   {1, 0, 799, 599},   {0, 0, 798, 599},
+        {0, 1, 799, 599},   {0, 0, 799, 598},   {0, 32, 799, 63},   {0, 33, 799, 63},   {0, 32, 799, 62},
+        {0, 8, 799, 15},    {0, 9, 799, 15},    {0, 16, 799, 31},   {0, 16, 799, 30},   {-1, 100, 800, 300},
+        {0, 64, 799, 64},   {0, 590, 799, 700}, {2, 40, 797, 200},
+    };
+    for (const Case& k : cases)
+        for (bool clearFirst : {false, true}) {
+            std::vector<uint32_t> surfaces[2];
+            for (int deferred : {1, 0}) {
+                SetDeferredDrawing(deferred != 0);
+                ResetDrawState();
+                uint32_t* p = GetImageBuffer();
+                for (int i = 0; i < 800 * 600; ++i) p[i] = static_cast<uint32_t>(i) * 2654435761u & 0xFFFFFF;
+                if (clearFirst) cleardevice();
+                setfillcolor(RGB(200, 0, 0));
+                solidrectangle(-3, -3, 802, 602);
+                setlinestyle(0, 3);
+                circle(400, 300, 290);
+                line(0, 0, 799, 599);
+                const POINT tri[] = {{0, 0}, {799, 300}, {0, 599}};
+                solidpolygon(tri, 3);
+                setfillcolor(RGB(0, 0, 200));
+                solidrectangle(k.left, k.top, k.right, k.bottom);
+                p = GetImageBuffer();
+                surfaces[deferred].assign(p, p + 800 * 600);
+            }
+            SetDeferredDrawing(true);
+            EXPECT_TRUE(surfaces[0] == surfaces[1]) << k.left << "," << k.top << " " << k.right << "," << k.bottom
+                                                    << (clearFirst ? " after a clear" : "");
+        }
+}
+
+// Every way of looking at the surface first draws what was recorded, and
+// writes through the pixel buffer keep their place among the calls.
+TEST_F(KitReference, EveryReaderSeesTheCallsBeforeIt) {
+    const std::vector<std::pair<const char*, std::function<uint32_t()>>> readers = {
+        {"getpixel", [] { return PixelFromColor(getpixel(10, 10)); }},
+        {"GetImageBuffer", [] { return GetImageBuffer()[10 * 800 + 10]; }},
+        {"SurfaceCanvas", [] { return SurfaceCanvas().pixels[10 * 800 + 10]; }},
+    };
+    int k = 0;
+    for (const auto& r : readers) {
+        const COLORREF c = RGB(10 + k, 20, 30);
+        ++k;
+        setfillcolor(c);
+        solidrectangle(0, 0, 20, 20);
+        EXPECT_EQ(PendingDrawCalls(), 1u) << r.first;
+        EXPECT_EQ(r.second(), PixelFromColor(c)) << r.first;
+        EXPECT_EQ(PendingDrawCalls(), 0u) << r.first;
+    }
+    GetImageBuffer()[10 * 800 + 10] = 0x00ABCDEF;
+    setfillcolor(RGB(1, 2, 3));
+    solidrectangle(10, 10, 10, 10);
+    EXPECT_EQ(getpixel(10, 10), RGB(1, 2, 3));
+    solidrectangle(0, 0, 5, 5);
+    GetImageBuffer()[10 * 800 + 10] = 0x00ABCDEF;
+    EXPECT_EQ(getpixel(10, 10), ColorFromPixel(0x00ABCDEF));
+    EXPECT_EQ(getpixel(5, 5), RGB(1, 2, 3));
 }
 
 }  // namespace
