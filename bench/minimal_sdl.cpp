@@ -6,6 +6,7 @@
 // one line per frame shown: the wall-clock time in microseconds since the
 // epoch (comparable with bash's $EPOCHREALTIME). run_window_benches.sh reads
 // it for the time to the first frame; CPU and peak memory it reads from /proc.
+// The line is "MICROSECONDS new", the game's format for a changed frame.
 #include <SDL.h>
 #include <sys/time.h>
 
@@ -22,7 +23,7 @@ void LogPresent() {
     timeval tv;
     gettimeofday(&tv, nullptr);
     if (FILE* f = std::fopen(path, "a")) {
-        std::fprintf(f, "%lld\n", static_cast<long long>(tv.tv_sec) * 1'000'000 + tv.tv_usec);
+        std::fprintf(f, "%lld new\n", static_cast<long long>(tv.tv_sec) * 1'000'000 + tv.tv_usec);
         std::fclose(f);
     }
 }

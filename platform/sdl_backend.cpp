@@ -134,19 +134,21 @@ void FetchSurface() {
 }
 
 // One line per frame that reached the window: wall-clock microseconds since
-// the epoch, the clock bash's $EPOCHREALTIME reads, so that a script can
-// measure from its own launch of the program to the first frame.
-void LogShown() {
+// the epoch (the clock bash's $EPOCHREALTIME reads, so that a script can
+// measure from its own launch of the program to the first frame), then "new"
+// for a changed frame or "again" for a frame shown again after an expose.
+void LogShown(bool again) {
     if (!g_presentLog) return;
     timeval tv;
     gettimeofday(&tv, nullptr);
-    std::fprintf(g_presentLog, "%lld\n", static_cast<long long>(tv.tv_sec) * 1'000'000 + tv.tv_usec);
+    std::fprintf(g_presentLog, "%lld %s\n", static_cast<long long>(tv.tv_sec) * 1'000'000 + tv.tv_usec,
+                 again ? "again" : "new");
 }
 
 // Sends the rectangles of the surface to the window (one request each, then
 // one round trip). When the surface has gone stale (a size change), fetches it
 // again and sends all of it.
-void ShowRects(const SDL_Rect* rects, int count) {
+void ShowRects(const SDL_Rect* rects, int count, bool again) {
     for (int attempt = 0; attempt < 2; ++attempt) {
         SDL_Rect whole;
         if (!g_surface) {
@@ -158,7 +160,7 @@ void ShowRects(const SDL_Rect* rects, int count) {
         }
         if (SDL_UpdateWindowSurfaceRects(g_window, rects, count) == 0) {
             ++g_framesShown;
-            LogShown();
+            LogShown(again);
             return;
         }
         g_surface = nullptr;
@@ -169,11 +171,11 @@ void ShowRects(const SDL_Rect* rects, int count) {
 void ShowAgain() {
     if (!g_window || !g_haveShown) return;
     if (!g_surface) {
-        ShowRects(nullptr, 0);
+        ShowRects(nullptr, 0, true);
         return;
     }
     const SDL_Rect whole{0, 0, g_surface->w, g_surface->h};
-    ShowRects(&whole, 1);
+    ShowRects(&whole, 1, true);
 }
 
 // Windows virtual-key code, set-1 scan code and extended flag of a key.
@@ -562,7 +564,7 @@ void Present(const uint32_t* pixels, int width, int height) {
         const SDL_Rect bounds{0, 0, g_surface->w, g_surface->h};
         if (SDL_IntersectRect(&rects[i], &bounds, &cut)) rects[shown++] = cut;
     }
-    if (shown > 0) ShowRects(rects, shown);
+    if (shown > 0) ShowRects(rects, shown, false);
 }
 
 uint32_t Ticks() {

@@ -1,0 +1,177 @@
+#!/usr/bin/env bash
+# The window figures, each next to its reference, under an Xvfb this script
+# starts and stops:
+#   1. present cost      qelvaro_bench_present: FlushBatchDraw of a changed
+#                        frame through the SDL backend vs a memcpy of the surface
+#   2. pace              qelvaro_pace: RunGameLoop on level 3 for 600 frames
+#                        with the right arrow held (xdotool), vs 16 ms
+#   3. idle menu CPU     utime+stime of qelvaro on the main menu over 10 s,
+#                        pointer still, vs qelvaro_minimal_sdl measured alike
+#   4. first frame       launch to the first menu frame shown (QELVARO_PRESENT_LOG),
+#      peak memory       VmHWM after playing level 3, vs the minimal program
+#
+#   bash bench/run_window_benches.sh [BUILD_DIR]   (default build/window-bench)
+#
+# Builds the programs it needs there (Release) if they are missing.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${1:-$root/build/window-bench}"
+runs="${RUNS:-5}"
+
+for tool in Xvfb xdotool xdpyinfo; do
+  command -v "$tool" >/dev/null || { echo "run_window_benches: $tool is missing (apt-get install xvfb xdotool x11-utils)" >&2; exit 1; }
+done
+targets="qelvaro qelvaro_bench_present qelvaro_pace qelvaro_minimal_sdl"
+if [ ! -x "$build/qelvaro" ] || [ ! -x "$build/bench/qelvaro_pace" ] || [ ! -x "$build/bench/qelvaro_minimal_sdl" ] ||
+   [ ! -x "$build/bench/qelvaro_bench_present" ]; then
+  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DQELVARO_TESTS=OFF >/dev/null
+  # shellcheck disable=SC2086
+  cmake --build "$build" --target $targets -j2 >/dev/null
+fi
+game="$build/qelvaro"
+minimal="$build/bench/qelvaro_minimal_sdl"
+
+work="$(mktemp -d)"
+xvfb_pid=""
+pid=""
+cleanup() {
+  if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+for n in $(seq 160 220); do
+  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
+done
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 1 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
+export DISPLAY="$display"
+unset SDL_VIDEODRIVER
+
+hz="$(getconf CLK_TCK)"
+echo "machine: $(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), load $(cut -d' ' -f1-3 /proc/loadavg)"
+
+# Waits for a window titled $1 to be mapped (10 s).
+wait_window() {
+  for _ in $(seq 1 200); do
+    xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 && return 0
+    sleep 0.05
+  done
+  echo "run_window_benches: no window titled $1" >&2; exit 1
+}
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+hwm_kb() { awk '/^VmHWM:/ {print $2}' "/proc/$1/status"; }
+median() { sort -n | awk '{a[NR] = $1} END {print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2}'; }
+stop() { kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; pid=""; }
+
+echo
+echo "== 1. present cost (medians of $runs repetitions, wall clock) =="
+"$build/bench/qelvaro_bench_present" --benchmark_repetitions="$runs" --benchmark_report_aggregates_only=true \
+  --benchmark_format=csv 2>/dev/null >"$work/present.csv"
+ns_of() { awk -F, -v n="\"$1_median\"" '$1 == n {print $3}' "$work/present.csv"; }
+cpu_of() { awk -F, -v n="\"$1_median\"" '$1 == n {print $4}' "$work/present.csv"; }
+memcpy_ns="$(ns_of BM_SurfaceMemcpy)"
+for b in BM_SurfaceMemcpy BM_PresentChangedFrame/real_time BM_PresentButtonChange/real_time BM_PresentUnchangedFrame/real_time; do
+  awk -v b="$b" -v t="$(ns_of "$b")" -v c="$(cpu_of "$b")" -v m="$memcpy_ns" \
+    'BEGIN {printf "%-36s %9.1f us wall %9.1f us cpu   %5.2f x memcpy\n", b, t / 1000, c / 1000, t / m}'
+done
+
+echo
+echo "== 2. pace: RunGameLoop, level 3, 600 frames, right arrow held =="
+"$build/bench/qelvaro_pace" 3 600 >"$work/pace.out" &
+pid=$!
+for _ in $(seq 1 200); do grep -q '^ready$' "$work/pace.out" && break; sleep 0.05; done
+wait_window qelvaro_pace
+wid="$(xdotool search --onlyvisible --name '^qelvaro_pace$' | head -1)"
+xdotool windowfocus --sync "$wid"
+xdotool keydown Right
+wait "$pid" || true
+pid=""
+xdotool keyup Right
+grep '^pace:' "$work/pace.out"
+
+echo
+echo "== 3. idle main menu: CPU over 10 s, pointer still =="
+idle() {  # idle TITLE PROGRAM -> percent of one core
+  "$2" >/dev/null 2>&1 &
+  pid=$!
+  wait_window "$1"
+  xdotool mousemove 1020 760
+  sleep 2
+  local a b
+  a="$(cpu_ticks "$pid")"
+  sleep 10
+  b="$(cpu_ticks "$pid")"
+  stop
+  awk -v t=$((b - a)) -v hz="$hz" 'BEGIN {printf "%.2f", 100 * t / hz / 10}'
+}
+idle_game="$(idle qelvaro "$game")"
+idle_min="$(idle qelvaro_minimal_sdl "$minimal")"
+echo "qelvaro main menu      $idle_game % of one core"
+echo "minimal SDL program    $idle_min % of one core"
+
+echo
+echo "== 4. first frame (median of $runs launches) and peak memory =="
+first_frame() {  # first_frame TITLE PROGRAM NTH -> ms from launch to the NTH changed frame shown
+  rm -f "$work/log"
+  ( echo "$EPOCHREALTIME" >"$work/t0"; exec env QELVARO_PRESENT_LOG="$work/log" "$2" >/dev/null 2>&1 ) &
+  pid=$!
+  for _ in $(seq 1 200); do
+    [ "$(grep -c ' new$' "$work/log" 2>/dev/null || true)" -ge "$3" ] && break
+    sleep 0.05
+  done
+  stop
+  local t0 t1
+  t0="$(tr -d . <"$work/t0")"
+  t1="$(grep ' new$' "$work/log" | sed -n "${3}p" | cut -d' ' -f1)"
+  awk -v a="$t0" -v b="$t1" 'BEGIN {printf "%.1f\n", (b - a) / 1000}'
+}
+# The game's first changed frame is initgraph's black one; the menu is the second.
+for _ in $(seq 1 "$runs"); do first_frame qelvaro "$game" 2; done >"$work/ff_game"
+for _ in $(seq 1 "$runs"); do first_frame qelvaro_minimal_sdl "$minimal" 1; done >"$work/ff_min"
+ff_game="$(median <"$work/ff_game")"
+ff_min="$(median <"$work/ff_min")"
+echo "qelvaro first menu frame   $ff_game ms   (runs: $(tr '\n' ' ' <"$work/ff_game"))"
+echo "minimal first frame        $ff_min ms   (runs: $(tr '\n' ' ' <"$work/ff_min"))"
+awk -v a="$ff_game" -v b="$ff_min" 'BEGIN {printf "ratio                      %.2f\n", a / b}'
+
+press() {
+  xdotool mousemove --window "$wid" "$1" "$2"
+  sleep 0.1
+  xdotool mousedown 1
+  sleep 0.1
+  xdotool mouseup 1
+  sleep 0.3
+}
+"$game" >/dev/null 2>&1 &
+pid=$!
+wait_window qelvaro
+wid="$(xdotool search --onlyvisible --name '^qelvaro$' | head -1)"
+sleep 0.5
+press 400 305   # level selection
+press 400 325   # level 3
+press 400 235   # start
+xdotool windowfocus --sync "$wid"
+# Fly right into the obstacles, then down, sending waves, for about 8 s.
+xdotool keydown Right keydown space
+sleep 4
+xdotool keyup Right keydown Down
+sleep 4
+xdotool keyup Down keyup space
+xdotool key Escape
+sleep 0.5
+hwm_game="$(hwm_kb "$pid")"
+stop
+"$minimal" >/dev/null 2>&1 &
+pid=$!
+wait_window qelvaro_minimal_sdl
+sleep 2
+hwm_min="$(hwm_kb "$pid")"
+stop
+echo "qelvaro VmHWM after level 3   $hwm_game kB"
+echo "minimal VmHWM                 $hwm_min kB"
+awk -v a="$hwm_game" -v b="$hwm_min" 'BEGIN {printf "ratio                         %.2f\n", a / b}'
+echo
+echo "load at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
