@@ -28,11 +28,12 @@ int64_t ClampPen(int thickness) {
     return std::min<int64_t>(thickness, kMaxPen);
 }
 
-// Spans of 16 words or more go to wmemset, which the C library runs with the
-// CPU's widest stores (it pays off from about 16 words in bench_draw);
-// shorter ones, such as the rows of 2-pixel rings, are stored inline.
+// Spans of kLibraryFill words or more go to wmemset, which the C library
+// runs with the CPU's widest stores; shorter ones, such as the rows of
+// 2-pixel rings and of obstacles, are stored inline.
+constexpr int64_t kLibraryFill = 16;
 void FillWords(uint32_t* p, int64_t n, uint32_t pixel) {
-    if (n >= 16) {
+    if (n >= kLibraryFill) {
         wmemset(reinterpret_cast<wchar_t*>(p), static_cast<wchar_t>(pixel), static_cast<size_t>(n));
         return;
     }
@@ -59,6 +60,10 @@ inline void Span(const Canvas& c, int64_t y, i128 x0, i128 x1, uint32_t pixel) {
     if (x0 > x1) return;
     int a, top, b, bottom;
     if (!ClipRect(c, Saturate(x0), y, Saturate(x1), y, &a, &top, &b, &bottom)) return;
+    if (c.sink) {
+        c.sink->Add(top, a, b);
+        return;
+    }
     FillWords(c.pixels + static_cast<int64_t>(top) * c.pitch + a, b - a + 1, pixel);
 }
 
@@ -185,6 +190,10 @@ namespace {
 // Fills the clipped rectangle [x0, x1] x [y0, y1]; whole rows of a canvas
 // without padding are one run.
 void FillClipped(const Canvas& c, int x0, int y0, int x1, int y1, uint32_t pixel) {
+    if (c.sink) {
+        for (int y = y0; y <= y1; ++y) c.sink->Add(y, x0, x1);
+        return;
+    }
     if (x0 == 0 && x1 == c.width - 1 && c.pitch == c.width) {
         FillWords(c.pixels + static_cast<int64_t>(y0) * c.pitch, static_cast<int64_t>(y1 - y0 + 1) * c.width,
                   pixel);
@@ -209,7 +218,7 @@ void CanvasFillRect(const Canvas& c, int left, int top, int right, int bottom, u
 }
 
 void CanvasTextBox(const Canvas& c, int x, int y, const TextBox& box, uint32_t background, uint32_t ink) {
-    if (box.width <= 0 || box.height <= 0) return;
+    if (box.width <= 0 || box.height <= 0 || c.sink) return;
     int bx0, by0, bx1, by1;
     if (!ClipRect(c, x, y, int64_t{x} + box.width - 1, int64_t{y} + box.height - 1, &bx0, &by0, &bx1, &by1))
         return;
@@ -228,6 +237,28 @@ void CanvasTextBox(const Canvas& c, int x, int y, const TextBox& box, uint32_t b
             const int a = std::max(sp.x, lo);
             const int b = std::min(sp.x + sp.len, hi);
             if (a < b) FillWords(row + (a - lo), b - a, ink);
+        }
+    }
+}
+
+void CanvasFillSpans(const Canvas& canvas, int dx, int dy, const ShapeSpan* spans, size_t count, uint32_t pixel) {
+    // A local copy: the pixel stores cannot change it, so its bounds stay in
+    // registers across the spans.
+    const Canvas c = canvas;
+    int left, top, right, bottom;
+    if (!ClipRect(c, INT64_MIN, INT64_MIN, INT64_MAX, INT64_MAX, &left, &top, &right, &bottom)) return;
+    // The first span on or below the clip's top row.
+    const int64_t firstRow = int64_t{top} - dy;
+    const ShapeSpan* p = std::lower_bound(spans, spans + count, firstRow,
+                                          [](const ShapeSpan& s, int64_t row) { return s.y < row; });
+    for (const ShapeSpan* end = spans + count; p != end && p->y + int64_t{dy} <= bottom; ++p) {
+        int a, y, b, y1;
+        if (ClipRect(c, int64_t{p->x0} + dx, int64_t{p->y} + dy, int64_t{p->x1} + dx, int64_t{p->y} + dy, &a, &y,
+                     &b, &y1)) {
+            if (c.sink)
+                c.sink->Add(y, a, b);
+            else
+                FillWords(c.pixels + static_cast<int64_t>(y) * c.pitch + a, b - a + 1, pixel);
         }
     }
 }

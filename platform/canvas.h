@@ -8,7 +8,19 @@
 #pragma once
 
 #include <climits>
+#include <cstddef>
 #include <cstdint>
+
+// Takes the spans a primitive would fill, instead of the pixels: row y,
+// columns x0..x1 (inclusive, already clipped). graphics.cpp collects a
+// shape's spans this way to draw the same shape again at other places.
+class SpanSink {
+public:
+    virtual void Add(int y, int x0, int x1) = 0;
+
+protected:
+    ~SpanSink() = default;
+};
 
 struct Canvas {
     uint32_t* pixels;  // 0x00RRGGBB
@@ -23,6 +35,9 @@ struct Canvas {
     int clipTop = 0;
     int clipRight = INT_MAX;
     int clipBottom = INT_MAX;
+    // When set, the one-colour primitives hand their spans here and write
+    // no pixel (pixels may be null); CanvasTextBox then draws nothing.
+    SpanSink* sink = nullptr;
 };
 
 // Intersects the inclusive rectangle [x0, x1] x [y0, y1] (corners in either
@@ -129,3 +144,12 @@ struct TextBox {
 };
 // The box at (x, y): background everywhere, ink on the spans.
 void CanvasTextBox(const Canvas& c, int x, int y, const TextBox& box, uint32_t background, uint32_t ink);
+
+// One row of a shape's pixels, relative to the place it is drawn at.
+struct ShapeSpan {
+    int32_t y;
+    int32_t x0;
+    int32_t x1;  // inclusive
+};
+// Fills spans[0, count), sorted by y, moved by (dx, dy).
+void CanvasFillSpans(const Canvas& c, int dx, int dy, const ShapeSpan* spans, size_t count, uint32_t pixel);

@@ -6,9 +6,18 @@
 // and pen in force. While drawing is deferred (always, but for tests) the
 // commands wait in a list until the pixels are looked at; then DrawRecorded
 // sorts them into bands of kBandRows rows and draws band after band, so the
-// band stays in the first-level cache while every call reaching it is drawn.
+// band stays in the cache while every call reaching it is drawn.
+//
+// A recorded circle, ring, polygon, line or rounded rectangle is kept as its
+// spans relative to an origin point, in a cache keyed by the shape's size and
+// pen: every shape is the same set of pixels wherever it is drawn (the
+// definitions in canvas.h hold under any whole-pixel move), so the obstacles,
+// rings and drones a frame draws again are filled from their spans without
+// being computed again.
 #include <algorithm>
 #include <cstddef>
+#include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -29,7 +38,9 @@ DrawState g_state{kWhite, kWhite, kWhite, kBlack, 0, 1};
 uint32_t LinePixel() { return PixelFromColor(g_state.lineColor); }
 uint32_t FillPixel() { return PixelFromColor(g_state.fillColor); }
 
-// 8 rows of 800 words: 25 KB, which stays in the first-level cache.
+// 32 rows of 800 words: 100 KB, held in the second-level cache while the
+// band is drawn. Narrower bands fit the first-level cache but repeat each
+// call's per-band set-up more often, which costs more than they save.
 constexpr int kBandRows = 32;
 constexpr int kBands = (kSurfaceHeight + kBandRows - 1) / kBandRows;
 // Past this many waiting calls (or polygon points) the list is drawn, which
@@ -37,7 +48,7 @@ constexpr int kBands = (kSurfaceHeight + kBandRows - 1) / kBandRows;
 constexpr size_t kMaxPendingCalls = 4096;
 constexpr size_t kMaxPendingPoints = size_t{1} << 20;
 
-enum class Op : uint8_t { Fill, Rect, Circle, Ring, Polygon, Line, RoundRect, Text };
+enum class Op : uint8_t { Fill, Rect, Circle, Ring, Polygon, Line, RoundRect, Text, Spans };
 
 struct Command {
     Op op;
@@ -48,8 +59,40 @@ struct Command {
     uint32_t pixel;   // fill, or the line colour of a ring or line
     uint32_t pixel2;  // fillroundrect's outline; a text box's ink
     // The call's arguments. Polygon: offset into g_points and point count.
-    // Text: x, y and the index into g_texts.
+    // Text: x, y and the index into g_texts. Spans: the origin x, y and the
+    // index into g_shapes.
     int a[7];
+};
+
+using SpanList = std::vector<ShapeSpan>;
+
+// Shapes' spans in two generations, as the text cache keeps strings: a hit
+// in the older one moves the entry to the current one; a full current one
+// becomes the older one, dropping the previous older one.
+class ShapeCache {
+public:
+    std::shared_ptr<const SpanList> Find(const std::string& key) {
+        auto it = current_.find(key);
+        if (it != current_.end()) return it->second;
+        auto old = older_.find(key);
+        if (old == older_.end()) return nullptr;
+        std::shared_ptr<const SpanList> spans = old->second;
+        older_.erase(old);
+        return Insert(key, std::move(spans));
+    }
+    std::shared_ptr<const SpanList> Insert(const std::string& key, std::shared_ptr<const SpanList> spans) {
+        if (current_.size() >= kGeneration) {
+            older_ = std::move(current_);
+            current_ = Map();
+        }
+        return current_.emplace(key, std::move(spans)).first->second;
+    }
+
+private:
+    static constexpr size_t kGeneration = 1024;
+    using Map = std::unordered_map<std::string, std::shared_ptr<const SpanList>>;
+    Map current_;
+    Map older_;
 };
 
 struct TextCall {
@@ -61,6 +104,9 @@ bool g_deferred = true;
 std::vector<Command> g_commands;
 std::vector<int> g_points;
 std::vector<TextCall> g_texts;
+std::vector<std::shared_ptr<const SpanList>> g_shapes;
+ShapeCache g_shapeCache;
+std::string g_keyBuffer;
 std::vector<uint32_t> g_bandStart;  // kBands + 1 offsets into g_bandCalls
 std::vector<uint32_t> g_bandFill;
 std::vector<uint32_t> g_bandCalls;  // command indices, band after band
@@ -102,6 +148,11 @@ void Replay(const Canvas& canvas, const Command& c) {
         case Op::Text:
             CanvasTextBox(canvas, a[0], a[1], g_texts[static_cast<size_t>(a[2])].box, c.pixel, c.pixel2);
             break;
+        case Op::Spans: {
+            const SpanList& spans = *g_shapes[static_cast<size_t>(a[2])];
+            CanvasFillSpans(canvas, a[0], a[1], spans.data(), spans.size(), c.pixel);
+            break;
+        }
     }
 }
 
@@ -109,6 +160,7 @@ void ClearRecorded() {
     g_commands.clear();
     g_points.clear();
     g_texts.clear();
+    g_shapes.clear();
 }
 
 // Draws every waiting call, band by band. In each band the calls run in
@@ -143,6 +195,125 @@ void DrawRecorded() {
         for (uint32_t k = from; k < end; ++k) Replay(band, g_commands[g_bandCalls[k]]);
     }
     ClearRecorded();
+}
+
+// Shapes reaching at most this far from their origin are kept as spans;
+// they are computed on a canvas of 2 * kShapeReach + 1 pixels a side with
+// the origin in its middle, so nothing of them is clipped.
+constexpr int64_t kShapeReach = 1024;
+
+class SpanCollector : public SpanSink {
+public:
+    explicit SpanCollector(SpanList& out) : out_(out) {}
+    void Add(int y, int x0, int x1) override {
+        out_.push_back(ShapeSpan{static_cast<int32_t>(y - kShapeReach), static_cast<int32_t>(x0 - kShapeReach),
+                                 static_cast<int32_t>(x1 - kShapeReach)});
+    }
+
+private:
+    SpanList& out_;
+};
+
+void AppendKey(std::string& key, int64_t v) {
+    const int32_t w = static_cast<int32_t>(v);
+    key.append(reinterpret_cast<const char*>(&w), sizeof w);
+}
+
+// The spans of a one-colour part of a call: `part` 0 is the call itself, or
+// a rounded rectangle's fill; 1 is a rounded rectangle's outline. The
+// call's coordinates are taken relative to (ox, oy), each within
+// kShapeReach of it (the caller checked).
+std::shared_ptr<const SpanList> ShapeSpans(const Command& c, int part, int ox, int oy) {
+    const int* a = c.a;
+    // Relative arguments, in the primitive's order.
+    int rel[7] = {};
+    int n = 0;
+    std::string& key = g_keyBuffer;
+    key.clear();
+    AppendKey(key, static_cast<int>(c.op) * 2 + part);
+    const int* pts = c.op == Op::Polygon ? g_points.data() + a[0] : nullptr;
+    switch (c.op) {
+        case Op::Circle: rel[2] = a[2], n = 3; break;
+        case Op::Ring: rel[2] = a[2], rel[3] = a[3], n = 4; break;
+        case Op::Line: rel[2] = a[2] - ox, rel[3] = a[3] - oy, rel[4] = a[4], n = 5; break;
+        case Op::RoundRect:
+            rel[2] = a[2] - ox, rel[3] = a[3] - oy, rel[4] = a[4], rel[5] = a[5], rel[6] = a[6];
+            n = part == 0 ? 6 : 7;
+            break;
+        case Op::Polygon:
+            for (int i = 0; i < a[1]; ++i) {
+                AppendKey(key, int64_t{pts[2 * i]} - ox);
+                AppendKey(key, int64_t{pts[2 * i + 1]} - oy);
+            }
+            break;
+        default: return nullptr;
+    }
+    for (int i = 0; i < n; ++i) AppendKey(key, rel[i]);
+    if (std::shared_ptr<const SpanList> hit = g_shapeCache.Find(key)) return hit;
+
+    auto spans = std::make_shared<SpanList>();
+    SpanCollector collector(*spans);
+    constexpr int kSide = static_cast<int>(2 * kShapeReach + 1);
+    Canvas sink{nullptr, kSide, kSide, kSide};
+    sink.sink = &collector;
+    const int k = static_cast<int>(kShapeReach);
+    switch (c.op) {
+        case Op::Circle: CanvasFillCircle(sink, k, k, rel[2], c.pixel); break;
+        case Op::Ring: CanvasRing(sink, k, k, rel[2], rel[3], c.pixel); break;
+        case Op::Line: CanvasLine(sink, k, k, rel[2] + k, rel[3] + k, rel[4], c.pixel); break;
+        case Op::RoundRect:
+            if (part == 0)
+                CanvasFillRoundRect(sink, k, k, rel[2] + k, rel[3] + k, rel[4], rel[5], c.pixel);
+            else
+                CanvasRoundRectOutline(sink, k, k, rel[2] + k, rel[3] + k, rel[4], rel[5], rel[6], c.pixel2);
+            break;
+        case Op::Polygon: {
+            std::vector<int> moved(pts, pts + 2 * static_cast<size_t>(a[1]));
+            for (size_t i = 0; i < moved.size(); i += 2) {
+                moved[i] += k - ox;
+                moved[i + 1] += k - oy;
+            }
+            CanvasFillPolygon(sink, moved.data(), a[1], c.pixel);
+            break;
+        }
+        default: break;
+    }
+    // Spans of one colour may come in any order and overlap; drawing wants
+    // them by row.
+    std::stable_sort(spans->begin(), spans->end(),
+                     [](const ShapeSpan& p, const ShapeSpan& q) { return p.y < q.y; });
+    return g_shapeCache.Insert(key, std::move(spans));
+}
+
+// Records one part of a shape as its spans placed at (ox, oy).
+void RecordSpans(std::shared_ptr<const SpanList> spans, int ox, int oy, uint32_t pixel) {
+    if (spans->empty()) return;
+    Command s{};
+    s.op = Op::Spans;
+    SetRows(s, int64_t{spans->front().y} + oy, int64_t{spans->back().y} + oy);
+    s.coverTop = 1;
+    s.coverBottom = 0;
+    if (s.top > s.bottom) return;
+    s.pixel = pixel;
+    s.a[0] = ox;
+    s.a[1] = oy;
+    s.a[2] = static_cast<int>(g_shapes.size());
+    g_shapes.push_back(std::move(spans));
+    g_commands.push_back(s);
+}
+
+// Records c as the spans of its shape placed at its origin (ox, oy) when
+// its extent [minX, maxX] x [minY, maxY] lies within kShapeReach of the
+// origin; false when it is to be recorded as a call instead.
+bool SubmitAsSpans(const Command& c, int ox, int oy, int64_t minX, int64_t minY, int64_t maxX, int64_t maxY) {
+    if (!g_deferred || c.top > c.bottom) return false;
+    if (minX < ox - kShapeReach || maxX > ox + kShapeReach || minY < oy - kShapeReach || maxY > oy + kShapeReach)
+        return false;
+    RecordSpans(ShapeSpans(c, 0, ox, oy), ox, oy, c.pixel);
+    if (c.op == Op::RoundRect) RecordSpans(ShapeSpans(c, 1, ox, oy), ox, oy, c.pixel2);
+    if (c.op == Op::Polygon) g_points.resize(static_cast<size_t>(c.a[0]));
+    if (g_commands.size() >= kMaxPendingCalls) DrawRecorded();
+    return true;
 }
 
 // Draws the call now, or records it for DrawRecorded. A polygon's points
@@ -231,7 +402,9 @@ void fillroundrect(int left, int top, int right, int bottom, int ellipseWidth, i
     c.a[4] = ellipseWidth;
     c.a[5] = ellipseHeight;
     c.a[6] = g_state.lineThickness;
-    Submit(c);
+    if (!SubmitAsSpans(c, left, top, int64_t{std::min(left, right)} - grow, int64_t{std::min(top, bottom)} - grow,
+                       int64_t{std::max(left, right)} + grow, int64_t{std::max(top, bottom)} + grow))
+        Submit(c);
 }
 
 void circle(int x, int y, int radius) {
@@ -242,7 +415,7 @@ void circle(int x, int y, int radius) {
     c.a[1] = y;
     c.a[2] = radius;
     c.a[3] = g_state.lineThickness;
-    Submit(c);
+    if (!SubmitAsSpans(c, x, y, x - outer, y - outer, x + outer, y + outer)) Submit(c);
 }
 
 void solidcircle(int x, int y, int radius) {
@@ -252,13 +425,16 @@ void solidcircle(int x, int y, int radius) {
     c.a[0] = x;
     c.a[1] = y;
     c.a[2] = radius;
-    Submit(c);
+    if (!SubmitAsSpans(c, x, y, int64_t{x} - radius, int64_t{y} - radius, int64_t{x} + radius, int64_t{y} + radius))
+        Submit(c);
 }
 
 void solidpolygon(const POINT* points, int count) {
     if (points == nullptr || count < 3) return;
-    int64_t minY = points[0].y, maxY = points[0].y;
+    int64_t minX = points[0].x, maxX = points[0].x, minY = points[0].y, maxY = points[0].y;
     for (int i = 1; i < count; ++i) {
+        minX = std::min<int64_t>(minX, points[i].x);
+        maxX = std::max<int64_t>(maxX, points[i].x);
         minY = std::min<int64_t>(minY, points[i].y);
         maxY = std::max<int64_t>(maxY, points[i].y);
     }
@@ -271,7 +447,7 @@ void solidpolygon(const POINT* points, int count) {
         g_points.push_back(points[i].x);
         g_points.push_back(points[i].y);
     }
-    Submit(c);
+    if (!SubmitAsSpans(c, points[0].x, points[0].y, minX, minY, maxX, maxY)) Submit(c);
 }
 
 void line(int x1, int y1, int x2, int y2) {
@@ -285,7 +461,9 @@ void line(int x1, int y1, int x2, int y2) {
     c.a[2] = x2;
     c.a[3] = y2;
     c.a[4] = g_state.lineThickness;
-    Submit(c);
+    if (!SubmitAsSpans(c, x1, y1, std::min(x1, x2) - reach, std::min(y1, y2) - reach, std::max(x1, x2) + reach,
+                       std::max(y1, y2) + reach))
+        Submit(c);
 }
 
 void SurfaceTextBox(int x, int y, const TextBox& box, std::shared_ptr<const void> owner, uint32_t background,
