@@ -11,12 +11,15 @@
 #      peak memory       VmHWM after playing level 3, vs the minimal program
 #
 #   bash bench/run_window_benches.sh [BUILD_DIR]   (default build/window-bench)
+#   PARTS="3 4" bash bench/run_window_benches.sh ...  runs only those parts
 #
 # Builds the programs it needs there (Release) if they are missing.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${1:-$root/build/window-bench}"
 runs="${RUNS:-5}"
+parts=" ${PARTS:-1 2 3 4} "
+part() { [[ "$parts" == *" $1 "* ]]; }
 
 for tool in Xvfb xdotool xdpyinfo; do
   command -v "$tool" >/dev/null || { echo "run_window_benches: $tool is missing (apt-get install xvfb xdotool x11-utils)" >&2; exit 1; }
@@ -66,6 +69,7 @@ hwm_kb() { awk '/^VmHWM:/ {print $2}' "/proc/$1/status"; }
 median() { sort -n | awk '{a[NR] = $1} END {print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2}'; }
 stop() { kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; pid=""; }
 
+if part 1; then
 echo
 echo "== 1. present cost (medians of $runs repetitions, wall clock) =="
 "$build/bench/qelvaro_bench_present" --benchmark_repetitions="$runs" --benchmark_report_aggregates_only=true \
@@ -78,6 +82,9 @@ for b in BM_SurfaceMemcpy BM_PresentChangedFrame/real_time BM_PresentButtonChang
     'BEGIN {printf "%-36s %9.1f us wall %9.1f us cpu   %5.2f x memcpy\n", b, t / 1000, c / 1000, t / m}'
 done
 
+fi
+
+if part 2; then
 echo
 echo "== 2. pace: RunGameLoop, level 3, 600 frames, right arrow held =="
 "$build/bench/qelvaro_pace" 3 600 >"$work/pace.out" &
@@ -92,6 +99,9 @@ pid=""
 xdotool keyup Right
 grep '^pace:' "$work/pace.out"
 
+fi
+
+if part 3; then
 echo
 echo "== 3. idle main menu: CPU over 10 s, pointer still =="
 idle() {  # idle TITLE PROGRAM -> percent of one core
@@ -108,10 +118,13 @@ idle() {  # idle TITLE PROGRAM -> percent of one core
   awk -v t=$((b - a)) -v hz="$hz" 'BEGIN {printf "%.2f", 100 * t / hz / 10}'
 }
 idle_game="$(idle qelvaro "$game")"
-idle_min="$(idle qelvaro_minimal_sdl "$minimal")"
+idle_min="$(idle minimal_sdl "$minimal")"
 echo "qelvaro main menu      $idle_game % of one core"
 echo "minimal SDL program    $idle_min % of one core"
 
+fi
+
+if part 4; then
 echo
 echo "== 4. first frame (median of $runs launches) and peak memory =="
 first_frame() {  # first_frame TITLE PROGRAM NTH -> ms from launch to the NTH changed frame shown
@@ -119,7 +132,9 @@ first_frame() {  # first_frame TITLE PROGRAM NTH -> ms from launch to the NTH ch
   ( echo "$EPOCHREALTIME" >"$work/t0"; exec env QELVARO_PRESENT_LOG="$work/log" "$2" >/dev/null 2>&1 ) &
   pid=$!
   for _ in $(seq 1 200); do
-    [ "$(grep -c ' new$' "$work/log" 2>/dev/null || true)" -ge "$3" ] && break
+    local count
+    count="$(grep -c ' new$' "$work/log" 2>/dev/null || true)"
+    [ "${count:-0}" -ge "$3" ] && break
     sleep 0.05
   done
   stop
@@ -130,7 +145,7 @@ first_frame() {  # first_frame TITLE PROGRAM NTH -> ms from launch to the NTH ch
 }
 # The game's first changed frame is initgraph's black one; the menu is the second.
 for _ in $(seq 1 "$runs"); do first_frame qelvaro "$game" 2; done >"$work/ff_game"
-for _ in $(seq 1 "$runs"); do first_frame qelvaro_minimal_sdl "$minimal" 1; done >"$work/ff_min"
+for _ in $(seq 1 "$runs"); do first_frame minimal_sdl "$minimal" 1; done >"$work/ff_min"
 ff_game="$(median <"$work/ff_game")"
 ff_min="$(median <"$work/ff_min")"
 echo "qelvaro first menu frame   $ff_game ms   (runs: $(tr '\n' ' ' <"$work/ff_game"))"
@@ -166,12 +181,13 @@ hwm_game="$(hwm_kb "$pid")"
 stop
 "$minimal" >/dev/null 2>&1 &
 pid=$!
-wait_window qelvaro_minimal_sdl
+wait_window minimal_sdl
 sleep 2
 hwm_min="$(hwm_kb "$pid")"
 stop
 echo "qelvaro VmHWM after level 3   $hwm_game kB"
 echo "minimal VmHWM                 $hwm_min kB"
 awk -v a="$hwm_game" -v b="$hwm_min" 'BEGIN {printf "ratio                         %.2f\n", a / b}'
+fi
 echo
 echo "load at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
