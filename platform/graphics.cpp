@@ -68,7 +68,8 @@ using SpanList = std::vector<ShapeSpan>;
 
 // Shapes' spans in two generations, as the text cache keeps strings: a hit
 // in the older one moves the entry to the current one; a full current one
-// becomes the older one, dropping the previous older one.
+// (in shapes or in spans, about 3 MB) becomes the older one, dropping the
+// previous older one.
 class ShapeCache {
 public:
     std::shared_ptr<const SpanList> Find(const std::string& key) {
@@ -81,18 +82,22 @@ public:
         return Insert(key, std::move(spans));
     }
     std::shared_ptr<const SpanList> Insert(const std::string& key, std::shared_ptr<const SpanList> spans) {
-        if (current_.size() >= kGeneration) {
+        if (current_.size() >= kGeneration || currentSpans_ >= kGenerationSpans) {
             older_ = std::move(current_);
             current_ = Map();
+            currentSpans_ = 0;
         }
+        currentSpans_ += spans->size();
         return current_.emplace(key, std::move(spans)).first->second;
     }
 
 private:
     static constexpr size_t kGeneration = 1024;
+    static constexpr size_t kGenerationSpans = size_t{1} << 18;
     using Map = std::unordered_map<std::string, std::shared_ptr<const SpanList>>;
     Map current_;
     Map older_;
+    size_t currentSpans_ = 0;
 };
 
 struct TextCall {
