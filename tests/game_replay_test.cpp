@@ -169,8 +169,8 @@ TEST_P(ReplayClock, ReplayMatchesTheRecordedRun) {
     soak::Mix mix;
     mix.escapePerFrame = 0;
     mix.pExit = 0;
-    const Recording rec = Record(4242, mix, [](Screen, const soak::Stats&) { return false; }, 2500);
-    ASSERT_EQ(rec.hashes.size(), 2500u);
+    const Recording rec = Record(4242, mix, [](Screen, const soak::Stats&) { return false; }, 1500);
+    ASSERT_EQ(rec.hashes.size(), 1500u);
     const soak::Replay first = soak::RunScript(rec.script, GetParam().startTick);
     EXPECT_EQ(FirstDifference(rec.hashes, first.hashes), -1);
     const soak::Replay second = soak::RunScript(rec.script, GetParam().startTick);

@@ -5,6 +5,7 @@
 // levels, and keep its memory flat.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -51,8 +52,10 @@ struct SoakRun {
 // whenever the exit button ends it; each start reseeds the game's rand()
 // from the run's seed in its first frame, after GameMain's own srand.
 SoakRun RunSoak(uint32_t seed, uint64_t frames) {
+    // No frame keeps the clock longer than the crash screen's 1.5 s, so a
+    // run past this limit has hung somewhere and fails.
     headless::Options opt;
-    opt.timeLimitMs = 0xFFFFFFF0u;
+    opt.timeLimitMs = static_cast<uint32_t>(std::min<uint64_t>(0xFFFFFFF0u, frames * 1600 + 60'000));
     headless::Use(opt);
     game = GameState{};
     curMouse = MOUSEMSG{};

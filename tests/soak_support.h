@@ -52,8 +52,9 @@ inline Screen Classify(const uint32_t* p) {
     auto button = [](uint32_t c) { return c == kBodyPx || c == kHoverPx; };
     if (button(Px(p, 285, 235))) return Screen::Main;
     if (button(Px(p, 305, 490))) return Screen::Levels;
-    if (Px(p, 182, 162) != kSkyPx) return Screen::Guide;
-    return Screen::Other;
+    // The guide is the only other screen on sky; its texts carry the shake
+    // offset a level left behind, so no text pixel is tested.
+    return Screen::Guide;
 }
 
 // ---------------------------------------------------------------------------
@@ -318,13 +319,17 @@ private:
     static constexpr int kDx[8] = {0, 8, 8, 8, 0, -8, -8, -8};
     static constexpr int kDy[8] = {-8, -8, 0, 8, 8, 8, 0, -8};
     static int Index(int x, int y) { return y * 800 + x; }
-    static bool Inside(int x, int y) { return x >= 6 && x <= 794 && y >= 6 && y <= 599; }
 
+    // What the targets depend on; a reveal changes none of them.
     uint64_t Key() const {
         Hasher h;
         h.Word(static_cast<uint32_t>(curLevel));
         h.Word(static_cast<uint32_t>(game.cargoMode));
-        h.Bytes(game.victims, sizeof game.victims);
+        for (int i = 0; i < levelList[curLevel].victimCount; ++i) {
+            const Victim& v = game.victims[i];
+            h.Word((uint64_t{static_cast<uint32_t>(v.x)} << 32) | static_cast<uint32_t>(v.y));
+            h.Word(static_cast<uint32_t>(v.active * 4 + v.status));
+        }
         return h.value();
     }
 
@@ -366,15 +371,22 @@ private:
                     queue_.push_back(k);
                 }
         }
-        for (size_t head = 0; head < queue_.size(); ++head) {
-            const int k = queue_[head], x = k % 800, y = k / 800;
+        // Raw pointers: the sanitizer build runs this unoptimised.
+        const size_t goals = queue_.size();
+        queue_.resize(800 * 600);
+        int32_t* const dist = dist_.data();
+        int32_t* const queue = queue_.data();
+        const uint8_t* const blocked = blocked_.data();
+        size_t tail = goals;
+        for (size_t head = 0; head < tail; ++head) {
+            const int k = queue[head], x = k % 800, y = k / 800;
             for (int d = 0; d < 8; ++d) {
                 const int px = x - kDx[d], py = y - kDy[d];
-                if (!Inside(px, py)) continue;
-                const int pk = Index(px, py);
-                if (dist_[pk] >= 0 || blocked_[pk]) continue;
-                dist_[pk] = dist_[k] + 1;
-                queue_.push_back(pk);
+                if (px < 6 || px > 794 || py < 6 || py > 599) continue;
+                const int pk = py * 800 + px;
+                if (dist[pk] >= 0 || blocked[pk]) continue;
+                dist[pk] = dist[k] + 1;
+                queue[tail++] = pk;
             }
         }
     }
