@@ -537,6 +537,41 @@ TEST(CanvasClip, FillCoversOnlyTheClipRectangle) {
             ASSERT_EQ(g.At(x, y) == kInk, x >= 2 && y >= 3 && y <= 4) << x << "," << y;
 }
 
+// Rectangles as wide as an unpadded canvas (filled as one run) or a few
+// columns short of it (the shaking field), across several bands' worth of
+// rows: every pixel outside stays as it was, with and without a clip.
+TEST(CanvasClip, NearlyFullWidthRectanglesKeepEveryPixelOutside) {
+    const int w = 40, h = 90;
+    auto pattern = [](size_t i) { return static_cast<uint32_t>(i * 2654435761u) & 0xFFFFFF; };
+    struct Case {
+        int left, top, right, bottom;
+    };
+    const Case cases[] = {{0, 0, 39, 89},  {-3, 5, 45, 80},  {1, 0, 39, 89},  {0, 2, 38, 88},  {3, 1, 36, 89},
+                          {8, 0, 39, 89},  {0, 0, 23, 89},  {9, 0, 31, 89},  {4, 7, 39, 7},   {0, 10, 35, 11},
+                          {2, 0, 39, 70},  {0, 65, 37, 89}, {5, 3, 30, 86},  {-9, -9, 60, 99}, {12, 20, 39, 20}};
+    for (const Case& k : cases)
+        for (int clipped = 0; clipped < 2; ++clipped) {
+            std::vector<uint32_t> px(static_cast<size_t>(w) * h);
+            for (size_t i = 0; i < px.size(); ++i) px[i] = pattern(i);
+            Canvas c{px.data(), w, h, w};
+            if (clipped) {
+                c.clipTop = 6;
+                c.clipBottom = 77;
+            }
+            CanvasFillRect(c, k.left, k.top, k.right, k.bottom, kInk);
+            int wrong = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const bool in = InRect(x, y, k.left, k.top, k.right, k.bottom) &&
+                                    (!clipped || (y >= c.clipTop && y <= c.clipBottom));
+                    const size_t i = static_cast<size_t>(y) * w + x;
+                    wrong += px[i] != (in ? kInk : pattern(i));
+                }
+            EXPECT_EQ(wrong, 0) << k.left << "," << k.top << " " << k.right << "," << k.bottom
+                                << (clipped ? " clipped" : "");
+        }
+}
+
 TEST(CanvasClip, FillCoversOnlyTheCanvasOfAPitchedBuffer) {
     GuardedCanvas g(13, 7);
     CanvasFill(g.canvas, kInk);
