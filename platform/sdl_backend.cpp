@@ -25,7 +25,10 @@
 namespace {
 
 SDL_Window* g_window = nullptr;
-SDL_Surface* g_surface = nullptr;  // owned by the window; invalid after a resize
+SDL_Surface* g_surface = nullptr;  // owned by the window
+// Set by a size change: g_surface must be fetched again before use, but its
+// pixels (the last frame shown) can still be read until then.
+bool g_surfaceStale = false;
 // The last frame shown, what the next one is compared with and what is shown
 // again when the window system lost the window's contents. It lives in the
 // window surface itself when that has the frame's layout (the usual case: no
@@ -116,7 +119,10 @@ void FetchSurface() {
                         static_cast<size_t>(g_shownWidth) * 4);
     }
     g_surface = SDL_GetWindowSurface(g_window);
+    g_surfaceStale = false;
     if (!kept.empty()) g_converted.swap(kept);
+    // Nothing to put back when the frame lived in a surface never fetched.
+    if (g_converted.size() < static_cast<size_t>(g_shownWidth) * g_shownHeight) g_haveShown = false;
     if (!g_surface) {
         g_haveShown = false;
         return;
@@ -151,7 +157,7 @@ void LogShown(bool again) {
 void ShowRects(const SDL_Rect* rects, int count, bool again) {
     for (int attempt = 0; attempt < 2; ++attempt) {
         SDL_Rect whole;
-        if (!g_surface) {
+        if (!g_surface || g_surfaceStale) {
             FetchSurface();
             if (!g_surface) return;
             whole = SDL_Rect{0, 0, g_surface->w, g_surface->h};
@@ -163,14 +169,14 @@ void ShowRects(const SDL_Rect* rects, int count, bool again) {
             LogShown(again);
             return;
         }
-        g_surface = nullptr;
+        g_surfaceStale = true;
     }
 }
 
 // Shows the last frame again, all of it.
 void ShowAgain() {
     if (!g_window || !g_haveShown) return;
-    if (!g_surface) {
+    if (!g_surface || g_surfaceStale) {
         ShowRects(nullptr, 0, true);
         return;
     }
@@ -323,7 +329,7 @@ void HandleWindowEvent(const SDL_WindowEvent& w) {
         case SDL_WINDOWEVENT_CLOSE:
             EndProcess();
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-            g_surface = nullptr;
+            g_surfaceStale = true;
             ShowAgain();
             break;
         // The window system may have dropped the contents (unmapped,
@@ -525,6 +531,7 @@ bool Open(int width, int height, const char* title, char* error, int errorSize) 
     SDL_StartTextInput();
     InstallSignalHandlers();
     g_surface = SDL_GetWindowSurface(g_window);
+    g_surfaceStale = false;
     g_haveShown = false;
     g_buttons = 0;
     if (const char* log = std::getenv("QELVARO_PRESENT_LOG"); log && *log && !g_presentLog) {
@@ -569,7 +576,7 @@ void ChangedColumns(const uint32_t* now, const uint32_t* shown, int width, int* 
 void Present(const uint32_t* pixels, int width, int height) {
     if (g_presentHook) g_presentHook();
     if (!g_window) return;
-    if (!g_surface) FetchSurface();
+    if (!g_surface || g_surfaceStale) FetchSurface();
     if (!g_surface) return;
     const size_t rowBytes = static_cast<size_t>(width) * 4;
     auto row = [&](int y) { return pixels + static_cast<size_t>(y) * width; };

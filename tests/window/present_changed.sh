@@ -2,8 +2,9 @@
 # Only a changed frame reaches the window, in the flush that changed it
 # (present_driver checks a table of flushes in-process); the window shows that
 # frame; frames flushed unchanged send nothing; and when the window's contents
-# are lost (unmapped and mapped again, as minimising and restoring does) the
-# last frame is shown again although nothing new is drawn.
+# are lost (unmapped and mapped again, as minimising and restoring does; or
+# the window resized) the last frame is shown again although nothing new is
+# drawn.
 set -euo pipefail
 : "${X11_PROBE:?X11_PROBE must name the x11_probe tool}"
 : "${PRESENT_DRIVER:?PRESENT_DRIVER must name the present_driver program}"
@@ -65,6 +66,15 @@ xdotool windowmap --sync "$wid"
 for _ in $(seq 1 100); do [ "$(shown)" != "$last" ] && break; sleep 0.02; done
 [ "$(shown)" != "$last" ] || fail "the frame was not shown again after the window was mapped again"
 check_pixels "after the window was unmapped and mapped again"
+
+# A size change replaces the window surface that holds the last frame: the
+# frame must survive it, shrunk and grown back, without being drawn anew.
+last="$(shown)"
+xdotool windowsize --sync "$wid" 700 500
+xdotool windowsize --sync "$wid" 800 600
+for _ in $(seq 1 100); do [ "$(shown)" != "$last" ] && break; sleep 0.02; done
+[ "$(probe size present_driver)" = 800x600 ] || fail "size after growing back: $(probe size present_driver)"
+check_pixels "after the window was shrunk and grown back"
 
 probe close present_driver || fail "close request not sent"
 for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.02; done
