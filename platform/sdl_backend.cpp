@@ -413,99 +413,39 @@ bool IsStandInDriver(const char* driver) {
     return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
 }
 
-// SDL's video start-up (connecting to the display, and on the way SDL's
-// attempt to reach a session bus) takes as long as loading the fonts or
-// longer. UseWindowBackend starts it on a helper thread, so that it runs
-// while initgraph loads the fonts; Open waits for it and creates the window
-// (only once the fonts are known good, so a font failure shows no window).
-struct VideoStart {
-    SDL_Thread* thread = nullptr;  // an SDL thread, so that SDL frees its per-thread data
-    bool running = false;  // the helper thread was started and not yet joined
-    bool done = false;     // the fields below hold a start-up's outcome
-    bool noDisplay = false;
-    const char* wanted = nullptr;  // SDL_VIDEODRIVER when set
-    int rc = 0;
-    char sdlError[256] = "";
-};
-VideoStart g_start;
-
-void StartVideo() {
-    VideoStart& v = g_start;
-    v.noDisplay = false;
-    v.rc = 0;
-    v.sdlError[0] = '\0';
+bool Open(int width, int height, const char* title, char* error, int errorSize) {
+    if (g_window) return true;  // initgraph again without closegraph: same window
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // Unless SDL_VIDEODRIVER names one, pick the driver from the display the
     // environment offers. Left to itself SDL would try them all, and the
     // Wayland client library prints complaints of its own on the way.
-    v.wanted = std::getenv("SDL_VIDEODRIVER");
-    if (!v.wanted || !*v.wanted) {
-        v.wanted = nullptr;
+    const char* wanted = std::getenv("SDL_VIDEODRIVER");
+    if (!wanted || !*wanted) {
+        wanted = nullptr;
         const char* x11 = std::getenv("DISPLAY");
         const char* wayland = std::getenv("WAYLAND_DISPLAY");
         const char* pick = x11 && *x11 ? "x11" : wayland && *wayland ? "wayland" : nullptr;
         if (!pick) {
-            v.noDisplay = true;
-            v.done = true;
-            return;
+            std::snprintf(error, static_cast<size_t>(errorSize), "%s",
+                          "cannot open a window: no display (is DISPLAY set?)");
+            return false;
         }
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, pick, SDL_HINT_OVERRIDE);
     }
-    v.rc = SDL_Init(SDL_INIT_VIDEO);
-    // SDL keeps its error text per thread: copy it for Open.
-    if (v.rc != 0) std::snprintf(v.sdlError, sizeof v.sdlError, "%s", SDL_GetError());
-    v.done = true;
-}
-
-int StartVideoThread(void*) {
-    StartVideo();
-    return 0;
-}
-
-// Waits for a start-up under way; runs one here when none is.
-void FinishVideoStart() {
-    if (g_start.running) {
-        SDL_WaitThread(g_start.thread, nullptr);
-        g_start.thread = nullptr;
-        g_start.running = false;
-    }
-    if (!g_start.done) StartVideo();
-}
-
-// Also run at exit, so that a process ending early (a font failure) does not
-// end while the helper thread is inside SDL.
-void JoinVideoStart() {
-    if (g_start.running) {
-        SDL_WaitThread(g_start.thread, nullptr);
-        g_start.thread = nullptr;
-        g_start.running = false;
-    }
-}
-
-bool Open(int width, int height, const char* title, char* error, int errorSize) {
-    if (g_window) return true;  // initgraph again without closegraph: same window
-    FinishVideoStart();
-    g_start.done = false;  // consumed: a later Open after Close starts afresh
-    const char* wanted = g_start.wanted;
-    if (g_start.noDisplay) {
-        std::snprintf(error, static_cast<size_t>(errorSize), "%s",
-                      "cannot open a window: no display (is DISPLAY set?)");
-        return false;
-    }
-    if (g_start.rc != 0) {
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         const char* display = std::getenv("DISPLAY");
         if (!wanted && display && *display)
             std::snprintf(error, static_cast<size_t>(errorSize),
                           "cannot open a window on display %s (%s; is an X server running there? check DISPLAY)",
-                          display, g_start.sdlError);
+                          display, SDL_GetError());
         else if (wanted)
             std::snprintf(error, static_cast<size_t>(errorSize),
                           "cannot open a window with SDL_VIDEODRIVER=%s (%s; unset it or start that display)",
-                          wanted, g_start.sdlError);
+                          wanted, SDL_GetError());
         else
-            std::snprintf(error, static_cast<size_t>(errorSize), "cannot open a window: %s", g_start.sdlError);
+            std::snprintf(error, static_cast<size_t>(errorSize), "cannot open a window: %s", SDL_GetError());
         SDL_Quit();
         return false;
     }
@@ -677,17 +617,7 @@ const PlatformBackend kWindowBackend = {"sdl", Open, Close, Present, Pump, Ticks
 
 }  // namespace
 
-void UseWindowBackend() {
-    SetPlatformBackend(&kWindowBackend);
-    if (g_window || g_start.running || g_start.done) return;
-    static bool joinAtExit = false;
-    if (!joinAtExit) {
-        std::atexit(JoinVideoStart);
-        joinAtExit = true;
-    }
-    g_start.thread = SDL_CreateThread(StartVideoThread, "video start", nullptr);
-    g_start.running = g_start.thread != nullptr;
-}
+void UseWindowBackend() { SetPlatformBackend(&kWindowBackend); }
 
 void SetWindowPresentHook(void (*hook)()) { g_presentHook = hook; }
 
