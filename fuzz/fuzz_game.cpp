@@ -12,7 +12,7 @@
 namespace {
 
 constexpr uint64_t kMaxFrames = 500;
-constexpr uint32_t kMaxVirtualMs = 120'000;
+constexpr uint32_t kMaxVirtualMs = 30'000;  // a guide left waiting ends here
 constexpr int kFrameCap = 97;
 
 struct Step {
