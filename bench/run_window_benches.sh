@@ -56,12 +56,17 @@ unset SDL_VIDEODRIVER
 hz="$(getconf CLK_TCK)"
 echo "machine: $(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), load $(cut -d' ' -f1-3 /proc/loadavg)"
 
-# Waits for a window titled $1 to be mapped (10 s).
+# Waits for a window titled $1 to be mapped (20 s): with the test tool
+# x11_probe when the build has it, else by polling xdotool.
 wait_window() {
-  for _ in $(seq 1 200); do
-    xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 && return 0
-    sleep 0.05
-  done
+  if [ -x "$build/tests/window/x11_probe" ]; then
+    "$build/tests/window/x11_probe" wait "$1" 20000 && return 0
+  else
+    for _ in $(seq 1 400); do
+      xdotool search --name "^$1\$" >/dev/null 2>&1 && return 0
+      sleep 0.05
+    done
+  fi
   echo "run_window_benches: no window titled $1" >&2; exit 1
 }
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
@@ -91,7 +96,7 @@ echo "== 2. pace: RunGameLoop, level 3, 600 frames, right arrow held =="
 pid=$!
 for _ in $(seq 1 200); do grep -q '^ready$' "$work/pace.out" && break; sleep 0.05; done
 wait_window qelvaro_pace
-wid="$(xdotool search --onlyvisible --name '^qelvaro_pace$' | head -1)"
+wid="$(xdotool search --name '^qelvaro_pace$' | head -1)"
 xdotool windowfocus --sync "$wid"
 xdotool keydown Right
 wait "$pid" || true
@@ -163,7 +168,7 @@ press() {
 "$game" >/dev/null 2>&1 &
 pid=$!
 wait_window qelvaro
-wid="$(xdotool search --onlyvisible --name '^qelvaro$' | head -1)"
+wid="$(xdotool search --name '^qelvaro$' | head -1)"
 sleep 0.5
 press 400 305   # level selection
 press 400 325   # level 3
