@@ -7,7 +7,7 @@
 #                        with the right arrow held (xdotool), vs 16 ms
 #   3. idle menu CPU     utime+stime of qelvaro on the main menu over 10 s,
 #                        pointer still, vs qelvaro_minimal_sdl measured alike
-#   4. first frame       launch to the first menu frame shown (QELVARO_PRESENT_LOG),
+#   4. first frame       launch to the first menu frame on screen (x11_probe shown),
 #      peak memory       VmHWM after playing level 3, vs the minimal program
 #
 #   bash bench/run_window_benches.sh [BUILD_DIR]   (default build/window-bench)
@@ -24,15 +24,16 @@ part() { [[ "$parts" == *" $1 "* ]]; }
 for tool in Xvfb xdotool xdpyinfo; do
   command -v "$tool" >/dev/null || { echo "run_window_benches: $tool is missing (apt-get install xvfb xdotool x11-utils)" >&2; exit 1; }
 done
-targets="qelvaro qelvaro_bench_present qelvaro_pace qelvaro_minimal_sdl"
+targets="qelvaro qelvaro_bench_present qelvaro_pace qelvaro_minimal_sdl x11_probe"
 if [ ! -x "$build/qelvaro" ] || [ ! -x "$build/bench/qelvaro_pace" ] || [ ! -x "$build/bench/qelvaro_minimal_sdl" ] ||
-   [ ! -x "$build/bench/qelvaro_bench_present" ]; then
-  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DQELVARO_TESTS=OFF >/dev/null
+   [ ! -x "$build/bench/qelvaro_bench_present" ] || [ ! -x "$build/tests/window/x11_probe" ]; then
+  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
   # shellcheck disable=SC2086
   cmake --build "$build" --target $targets -j2 >/dev/null
 fi
 game="$build/qelvaro"
 minimal="$build/bench/qelvaro_minimal_sdl"
+probe="$build/tests/window/x11_probe"
 
 work="$(mktemp -d)"
 xvfb_pid=""
@@ -132,25 +133,20 @@ fi
 if part 4; then
 echo
 echo "== 4. first frame (median of $runs launches) and peak memory =="
-first_frame() {  # first_frame TITLE PROGRAM NTH -> ms from launch to the NTH changed frame shown
-  rm -f "$work/log"
-  ( echo "$EPOCHREALTIME" >"$work/t0"; exec env QELVARO_PRESENT_LOG="$work/log" "$2" >/dev/null 2>&1 ) &
-  pid=$!
-  for _ in $(seq 1 200); do
-    local count
-    count="$(grep -c ' new$' "$work/log" 2>/dev/null || true)"
-    [ "${count:-0}" -ge "$3" ] && break
-    sleep 0.05
-  done
-  stop
+first_frame() {  # first_frame TITLE PROGRAM -> ms from launch to the sky-blue frame on screen
   local t0 t1
-  t0="$(tr -d . <"$work/t0")"
-  t1="$(grep ' new$' "$work/log" | sed -n "${3}p" | cut -d' ' -f1)"
+  t0="$EPOCHREALTIME"
+  "$2" >/dev/null 2>&1 &
+  pid=$!
+  t1="$("$probe" shown "$1" 5 5 87CEEB 10000 || echo 0)"
+  stop
+  t0="${t0/./}"
   awk -v a="$t0" -v b="$t1" 'BEGIN {printf "%.1f\n", (b - a) / 1000}'
 }
-# The game's first changed frame is initgraph's black one; the menu is the second.
-for _ in $(seq 1 "$runs"); do first_frame qelvaro "$game" 2; done >"$work/ff_game"
-for _ in $(seq 1 "$runs"); do first_frame minimal_sdl "$minimal" 1; done >"$work/ff_min"
+# Both show sky blue at (5, 5) in their first frame that is not black: the
+# game's main menu, the minimal program's only frame.
+for _ in $(seq 1 "$runs"); do first_frame qelvaro "$game"; done >"$work/ff_game"
+for _ in $(seq 1 "$runs"); do first_frame minimal_sdl "$minimal"; done >"$work/ff_min"
 ff_game="$(median <"$work/ff_game")"
 ff_min="$(median <"$work/ff_min")"
 echo "qelvaro first menu frame   $ff_game ms   (runs: $(tr '\n' ' ' <"$work/ff_game"))"

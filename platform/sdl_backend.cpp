@@ -9,7 +9,6 @@
 
 #include <SDL.h>
 #include <signal.h>
-#include <sys/time.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -41,7 +40,6 @@ std::vector<uint32_t> g_converted;
 uint32_t g_buttons = 0;  // SDL_BUTTON masks of the buttons down now
 uint64_t g_framesShown = 0;
 void (*g_presentHook)() = nullptr;
-FILE* g_presentLog = nullptr;  // QELVARO_PRESENT_LOG, for the window benchmarks
 
 // Ends the process the way the window's close box does: at once, status 0,
 // without running any more of the game (nor static destructors or the
@@ -139,22 +137,10 @@ void FetchSurface() {
     }
 }
 
-// One line per frame that reached the window: wall-clock microseconds since
-// the epoch (the clock bash's $EPOCHREALTIME reads, so that a script can
-// measure from its own launch of the program to the first frame), then "new"
-// for a changed frame or "again" for a frame shown again after an expose.
-void LogShown(bool again) {
-    if (!g_presentLog) return;
-    timeval tv;
-    gettimeofday(&tv, nullptr);
-    std::fprintf(g_presentLog, "%lld %s\n", static_cast<long long>(tv.tv_sec) * 1'000'000 + tv.tv_usec,
-                 again ? "again" : "new");
-}
-
 // Sends the rectangles of the surface to the window (one request each, then
 // one round trip). When the surface has gone stale (a size change), fetches it
 // again and sends all of it.
-void ShowRects(const SDL_Rect* rects, int count, bool again) {
+void ShowRects(const SDL_Rect* rects, int count) {
     for (int attempt = 0; attempt < 2; ++attempt) {
         SDL_Rect whole;
         if (!g_surface || g_surfaceStale) {
@@ -166,7 +152,6 @@ void ShowRects(const SDL_Rect* rects, int count, bool again) {
         }
         if (SDL_UpdateWindowSurfaceRects(g_window, rects, count) == 0) {
             ++g_framesShown;
-            LogShown(again);
             return;
         }
         g_surfaceStale = true;
@@ -177,11 +162,11 @@ void ShowRects(const SDL_Rect* rects, int count, bool again) {
 void ShowAgain() {
     if (!g_window || !g_haveShown) return;
     if (!g_surface || g_surfaceStale) {
-        ShowRects(nullptr, 0, true);
+        ShowRects(nullptr, 0);
         return;
     }
     const SDL_Rect whole{0, 0, g_surface->w, g_surface->h};
-    ShowRects(&whole, 1, true);
+    ShowRects(&whole, 1);
 }
 
 // Windows virtual-key code, set-1 scan code and extended flag of a key.
@@ -474,10 +459,6 @@ bool Open(int width, int height, const char* title, char* error, int errorSize) 
     g_surfaceStale = false;
     g_haveShown = false;
     g_buttons = 0;
-    if (const char* log = std::getenv("QELVARO_PRESENT_LOG"); log && *log && !g_presentLog) {
-        g_presentLog = std::fopen(log, "a");
-        if (g_presentLog) setvbuf(g_presentLog, nullptr, _IOLBF, 0);
-    }
     InputReleaseAllKeys();
     return true;
 }
@@ -571,7 +552,7 @@ void Present(const uint32_t* pixels, int width, int height) {
         const SDL_Rect bounds{0, 0, g_surface->w, g_surface->h};
         if (SDL_IntersectRect(&rects[i], &bounds, &cut)) rects[shown++] = cut;
     }
-    if (shown > 0) ShowRects(rects, shown, false);
+    if (shown > 0) ShowRects(rects, shown);
 }
 
 uint32_t Ticks() {

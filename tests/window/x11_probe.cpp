@@ -9,6 +9,11 @@
 //   x11_probe pixel NAME X Y      prints the pixel as RRGGBB (hex)
 //   x11_probe dump  NAME FILE     writes the drawing area as a binary PPM
 //   x11_probe close NAME          sends WM_DELETE_WINDOW (WM_PROTOCOLS)
+//   x11_probe shown NAME X Y RRGGBB [ms]
+//                                 polls every millisecond until the window
+//                                 shows that colour at (X, Y), then prints the
+//                                 wall-clock time in microseconds since the
+//                                 epoch (comparable with bash's EPOCHREALTIME)
 //
 // Exit status: 0 done, 2 no such window, 1 anything else.
 #include <X11/Xatom.h>
@@ -69,7 +74,7 @@ void SleepMs(long ms) {
 }
 
 int Usage() {
-    std::fprintf(stderr, "%s\n", "usage: x11_probe wait|gone|title|size|hints|pixel|dump|close NAME [args]");
+    std::fprintf(stderr, "%s\n", "usage: x11_probe wait|gone|title|size|hints|pixel|dump|close|shown NAME [args]");
     return 1;
 }
 
@@ -102,6 +107,37 @@ int Probe(Display* d, int argc, char** argv) {
     const std::string cmd = argv[1];
     const char* name = argv[2];
     const Window root = DefaultRootWindow(d);
+
+    if (cmd == "shown") {
+        if (argc < 6) return Usage();
+        const int x = std::atoi(argv[3]), y = std::atoi(argv[4]);
+        const unsigned long want = std::strtoul(argv[5], nullptr, 16);
+        const long limit = argc > 6 ? std::atol(argv[6]) : 10000;
+        timespec start;
+        clock_gettime(CLOCK_MONOTONIC, &start);
+        for (;;) {
+            Window w = Find(d, root, name);
+            if (w && WindowShown(d, w)) {
+                XImage* img = XGetImage(d, w, x, y, 1, 1, AllPlanes, ZPixmap);
+                if (img) {
+                    unsigned char rgb[3];
+                    Rgb(img, 0, 0, rgb);
+                    XDestroyImage(img);
+                    const unsigned long got = (rgb[0] << 16) | (rgb[1] << 8) | rgb[2];
+                    if (got == want) {
+                        timespec now;
+                        clock_gettime(CLOCK_REALTIME, &now);
+                        std::printf("%lld\n", static_cast<long long>(now.tv_sec) * 1'000'000 + now.tv_nsec / 1000);
+                        return 0;
+                    }
+                }
+            }
+            timespec now;
+            clock_gettime(CLOCK_MONOTONIC, &now);
+            if ((now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1'000'000 > limit) return 2;
+            SleepMs(1);
+        }
+    }
 
     if (cmd == "wait" || cmd == "gone") {
         const bool wantShown = cmd == "wait";
