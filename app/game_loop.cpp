@@ -7,31 +7,38 @@
 #include "render/scene.h"
 #include "world/game_state.h"
 
+void DrawGameFrame() {
+    UpdateShake();
+    DrawGameBg();
+    DrawObstacles();
+    DrawVictim();
+    DrawWave();
+    DrawLinkLine();
+    DrawCDBar();
+    DrawHPBar(game.search, 30, "搜索无人机");
+    DrawHPBar(game.cargo, 60, "物资运输无人机");
+    DrawPosInfo();
+    DrawUav(game.search, kSearchUavColour, game.hitFlash > 0);
+    DrawUav(game.cargo, kCargoUavColour, false);
+}
+
+void UpdateGameFrame() {
+    KeyControl();
+    DetectVictim();
+    CheckUavCrash(game.search);
+    CheckUavCrash(game.cargo);
+    PlayerTouchVictim();
+    CheckAllMarkedBlue();
+    CargoTouchVictim();
+}
+
 void RunGameLoop() {
     InitGame();
     for (;;) {
         // Draw first: each frame shows the state the previous update left.
-        UpdateShake();
-        DrawGameBg();
-        DrawObstacles();
-        DrawVictim();
-        DrawWave();
-        DrawLinkLine();
-        DrawCDBar();
-        DrawHPBar(game.search, 30, "搜索无人机");
-        DrawHPBar(game.cargo, 60, "物资运输无人机");
-        DrawPosInfo();
-        DrawUav(game.search, kSearchUavColour, game.hitFlash > 0);
-        DrawUav(game.cargo, kCargoUavColour, false);
+        DrawGameFrame();
         FlushBatchDraw();
-
-        KeyControl();
-        DetectVictim();
-        CheckUavCrash(game.search);
-        CheckUavCrash(game.cargo);
-        PlayerTouchVictim();
-        CheckAllMarkedBlue();
-        CargoTouchVictim();
+        UpdateGameFrame();
 
         // First match wins: victory beats Escape and destruction.
         if (game.rescued >= levelList[curLevel].victimCount) {

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/game_loop.h"
 #include "platform/draw_state.h"
 #include "platform/graphics.h"
 #include "platform/headless.h"
@@ -64,18 +65,7 @@ void BM_GameFrameLevel3(benchmark::State& state) {
         game.waveRadius = 120;
         shakeFrame = 8;
 
-        UpdateShake();
-        DrawGameBg();
-        DrawObstacles();
-        DrawVictim();
-        DrawWave();
-        DrawLinkLine();
-        DrawCDBar();
-        DrawHPBar(game.search, 30, "搜索无人机");
-        DrawHPBar(game.cargo, 60, "物资运输无人机");
-        DrawPosInfo();
-        DrawUav(game.search, kSearchUavColour, game.hitFlash > 0);
-        DrawUav(game.cargo, kCargoUavColour, false);
+        DrawGameFrame();
         benchmark::DoNotOptimize(GetImageBuffer());
         benchmark::ClobberMemory();
     }

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "app/game_loop.h"
 #include "platform/headless.h"
 #include "platform/input.h"
 #include "world/game_state.h"
@@ -30,13 +31,7 @@ void BM_UpdateStep(benchmark::State& state) {
         game.waveY = 300;
         game.waveRadius = 120;
 
-        KeyControl();
-        DetectVictim();
-        CheckUavCrash(game.search);
-        CheckUavCrash(game.cargo);
-        PlayerTouchVictim();
-        CheckAllMarkedBlue();
-        CargoTouchVictim();
+        UpdateGameFrame();
         benchmark::DoNotOptimize(game);
         benchmark::ClobberMemory();
     }

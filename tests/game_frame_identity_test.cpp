@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "game_play_support.h"
+#include "app/game_loop.h"
 #include "platform/draw_state.h"
 #include "render/hud.h"
 #include "render/menu.h"
@@ -29,22 +30,6 @@ using Frames = std::vector<std::vector<uint32_t>>;
 void PaintPattern() {
     uint32_t* p = GetImageBuffer();
     for (int i = 0; i < 800 * 600; ++i) p[i] = static_cast<uint32_t>(i * 2654435761u) & 0xFFFFFF;
-}
-
-// A level-3 game frame as the game loop draws it.
-void DrawGameFrame() {
-    UpdateShake();
-    DrawGameBg();
-    DrawObstacles();
-    DrawVictim();
-    DrawWave();
-    DrawLinkLine();
-    DrawCDBar();
-    DrawHPBar(game.search, 30, "搜索无人机");
-    DrawHPBar(game.cargo, 60, "物资运输无人机");
-    DrawPosInfo();
-    DrawUav(game.search, kSearchUavColour, game.hitFlash > 0);
-    DrawUav(game.cargo, kCargoUavColour, false);
 }
 
 // Level 3 with every casualty revealed, every other one marked (and so
