@@ -15,22 +15,12 @@
 #include "platform/canvas.h"
 #include "platform/draw_state.h"
 #include "platform/graphics.h"
+#include "bench_support.h"
 #include "platform/headless.h"
 #include "platform/text.h"
 #include "render/texts.h"
 
 namespace {
-
-// Opens the headless window once, for the fonts and the kit's state.
-void OpenHeadless() {
-    static bool open = false;
-    if (open) return;
-    headless::Use();
-    SetRequiredText(kRequiredText);
-    initgraph(800, 600);
-    BeginBatchDraw();
-    open = true;
-}
 
 void BM_FullSurfaceFill(benchmark::State& state) {
     uint32_t* pixels = GetImageBuffer();
@@ -122,7 +112,7 @@ void DrawBusyFrame(const std::vector<Obstacle>& obstacles) {
 }
 
 void BM_BusyFrame(benchmark::State& state) {
-    OpenHeadless();
+    OpenBenchSurface();
     const std::vector<Obstacle> obstacles = MakeObstacles();
     for (auto _ : state) {
         DrawBusyFrame(obstacles);
@@ -135,7 +125,7 @@ BENCHMARK(BM_BusyFrame);
 // One caption drawn again and again: after the first call its glyphs come
 // from the text cache.
 void BM_CachedString(benchmark::State& state) {
-    OpenHeadless();
+    OpenBenchSurface();
     setcolor(RGB(255, 255, 255));
     setfont(16, 0, "Arial");
     outtextxy(15, 30, kStrings[0]);

@@ -11,6 +11,7 @@
 #include "app/game_loop.h"
 #include "platform/draw_state.h"
 #include "platform/graphics.h"
+#include "bench_support.h"
 #include "platform/headless.h"
 #include "platform/text.h"
 #include "render/hud.h"
@@ -21,16 +22,6 @@
 #include "world/game_state.h"
 
 namespace {
-
-void OpenSurface() {
-    static bool open = false;
-    if (open) return;
-    headless::Use();
-    SetRequiredText(kRequiredText);
-    initgraph(800, 600);
-    BeginBatchDraw();
-    open = true;
-}
 
 // A busy level-3 frame: casualties revealed, some marked and linked, control
 // still with the search drone, a wave expanding and the screen shaking.
@@ -54,7 +45,7 @@ void PrepareLevel3() {
 // Argument 1: drawing deferred and banded, as the game runs; 0: every call
 // drawn straight through, for comparison.
 void BM_GameFrameLevel3(benchmark::State& state) {
-    OpenSurface();
+    OpenBenchSurface();
     PrepareLevel3();
     SetDeferredDrawing(state.range(0) != 0);
     for (auto _ : state) {
@@ -77,7 +68,7 @@ BENCHMARK(BM_GameFrameLevel3)->ArgName("deferred")->Arg(1)->Arg(0);
 // The main menu (argument as above) with the pointer on the second button, as the menu loop
 // draws it after laying the buttons out.
 void BM_MainMenuFrame(benchmark::State& state) {
-    OpenSurface();
+    OpenBenchSurface();
     SetDeferredDrawing(state.range(0) != 0);
     shakeX = shakeY = shakeFrame = 0;
     curLevel = 2;
@@ -96,7 +87,7 @@ void BM_MainMenuFrame(benchmark::State& state) {
 BENCHMARK(BM_MainMenuFrame)->ArgName("deferred")->Arg(1)->Arg(0);
 
 void BM_FrameMemsetReference(benchmark::State& state) {
-    OpenSurface();
+    OpenBenchSurface();
     uint32_t* pixels = GetImageBuffer();
     const size_t bytes = static_cast<size_t>(getwidth()) * getheight() * sizeof(uint32_t);
     for (auto _ : state) {

@@ -11,15 +11,15 @@
 #      peak memory       VmHWM after playing level 3, vs the minimal program
 #
 #   bash bench/run_window_benches.sh [BUILD_DIR]   (default build/window-bench)
-#   PARTS="3 4" bash bench/run_window_benches.sh ...  runs only those parts
+#   ONLY="3 4" bash bench/run_window_benches.sh ...  runs only those measurements
 #
 # Builds the programs it needs there (Release) if they are missing.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${1:-$root/build/window-bench}"
 runs="${RUNS:-5}"
-parts=" ${PARTS:-1 2 3 4} "
-part() { [[ "$parts" == *" $1 "* ]]; }
+chosen=" ${ONLY:-1 2 3 4} "
+measure() { [[ "$chosen" == *" $1 "* ]]; }
 
 for tool in Xvfb xdotool xdpyinfo; do
   command -v "$tool" >/dev/null || { echo "run_window_benches: $tool is missing (apt-get install xvfb xdotool x11-utils)" >&2; exit 1; }
@@ -75,7 +75,7 @@ hwm_kb() { awk '/^VmHWM:/ {print $2}' "/proc/$1/status"; }
 median() { sort -n | awk '{a[NR] = $1} END {print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2}'; }
 stop() { kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; pid=""; }
 
-if part 1; then
+if measure 1; then
 echo
 echo "== 1. present cost (medians of $runs repetitions, wall clock) =="
 "$build/bench/qelvaro_bench_present" --benchmark_repetitions="$runs" --benchmark_report_aggregates_only=true \
@@ -90,7 +90,7 @@ done
 
 fi
 
-if part 2; then
+if measure 2; then
 echo
 echo "== 2. pace: RunGameLoop, level 3, 600 frames, right arrow held =="
 "$build/bench/qelvaro_pace" 3 600 >"$work/pace.out" &
@@ -107,7 +107,7 @@ grep '^pace:' "$work/pace.out"
 
 fi
 
-if part 3; then
+if measure 3; then
 echo
 echo "== 3. idle main menu: CPU over 10 s, pointer still =="
 idle() {  # idle TITLE PROGRAM -> percent of one core
@@ -130,7 +130,7 @@ echo "minimal SDL program    $idle_min % of one core"
 
 fi
 
-if part 4; then
+if measure 4; then
 echo
 echo "== 4. first frame (median of $runs launches) and peak memory =="
 first_frame() {  # first_frame TITLE PROGRAM -> ms from launch to the sky-blue frame on screen

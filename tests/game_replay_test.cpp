@@ -127,11 +127,7 @@ Recording Record(uint32_t seed, const soak::Mix& mix,
     headless::Options opt;
     opt.timeLimitMs = 0xFFFFFFF0u;
     headless::Use(opt);
-    game = GameState{};
-    curMouse = MOUSEMSG{};
-    nowMenu = 0;
-    curLevel = 1;
-    shakeX = shakeY = shakeFrame = 0;
+    soak::ResetGlobals();
     Recording rec;
     rec.script.seed = seed;
     soak::Player player(seed, mix, &rec.script.actions);

@@ -20,11 +20,7 @@ int Session(const std::function<void(const headless::Frame&, Screen)>& step) {
     headless::Options opt;
     opt.timeLimitMs = 10 * 60 * 1000;
     headless::Use(opt);
-    game = GameState{};
-    curMouse = MOUSEMSG{};
-    nowMenu = 0;
-    curLevel = 1;
-    shakeX = shakeY = shakeFrame = 0;
+    soak::ResetGlobals();
     headless::OnFlush([&](const headless::Frame& f) {
         if (f.index == 0) std::srand(17);
         step(f, soak::Classify(f.pixels));

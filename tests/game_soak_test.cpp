@@ -57,11 +57,7 @@ SoakRun RunSoak(uint32_t seed, uint64_t frames) {
     headless::Options opt;
     opt.timeLimitMs = static_cast<uint32_t>(std::min<uint64_t>(0xFFFFFFF0u, frames * 1600 + 60'000));
     headless::Use(opt);
-    game = GameState{};
-    curMouse = MOUSEMSG{};
-    nowMenu = 0;
-    curLevel = 1;
-    shakeX = shakeY = shakeFrame = 0;
+    soak::ResetGlobals();
 
     SoakRun run;
     soak::Player player(seed, soak::Mix{});

@@ -237,6 +237,16 @@ struct Replay {
     int status = 0;
 };
 
+// The globals as they are when the program starts, so that every run begins
+// where a fresh process would.
+inline void ResetGlobals() {
+    game = GameState{};
+    curMouse = MOUSEMSG{};
+    nowMenu = 0;
+    curLevel = 1;
+    shakeX = shakeY = shakeFrame = 0;
+}
+
 // Runs GameMain under the script from a fresh headless backend whose clock
 // starts at startTick; GameMain returning (exit button) also ends it.
 inline Replay RunScript(const Script& s, uint32_t startTick) {
@@ -244,11 +254,7 @@ inline Replay RunScript(const Script& s, uint32_t startTick) {
     opt.startTick = startTick;
     opt.timeLimitMs = 0xFFFFFFF0u;
     headless::Use(opt);
-    game = GameState{};
-    curMouse = MOUSEMSG{};
-    nowMenu = 0;
-    curLevel = 1;
-    shakeX = shakeY = shakeFrame = 0;
+    ResetGlobals();
     Replay r;
     size_t next = 0;
     headless::OnFlush([&](const headless::Frame& f) {
