@@ -23,6 +23,7 @@
 #include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -34,6 +35,10 @@
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/canvas.h"
 #include "platform/draw_state.h"
@@ -70,16 +75,12 @@ struct FcCharSetDeleter {
 struct FtLibraryDeleter {
     void operator()(FT_Library l) const { FT_Done_FreeType(l); }
 };
-struct FtFaceDeleter {
-    void operator()(FT_Face f) const { FT_Done_Face(f); }
-};
 
 using ConfigPtr = std::unique_ptr<FcConfig, FcConfigDeleter>;
 using PatternPtr = std::unique_ptr<FcPattern, FcPatternDeleter>;
 using FontSetPtr = std::unique_ptr<FcFontSet, FcFontSetDeleter>;
 using CharSetPtr = std::unique_ptr<FcCharSet, FcCharSetDeleter>;
 using LibraryPtr = std::unique_ptr<std::remove_pointer_t<FT_Library>, FtLibraryDeleter>;
-using FacePtr = std::unique_ptr<std::remove_pointer_t<FT_Face>, FtFaceDeleter>;
 
 // --------------------------------------------------------------- UTF-8 ----
 
@@ -165,8 +166,115 @@ void WriteError(char* error, int errorSize, const std::string& msg) {
 
 // --------------------------------------------------------------- faces ----
 
+// FreeType's read callback for a FontFile: reads with pread, so that only
+// the bytes FreeType asks for are read (and nothing of the file stays
+// mapped). A count of 0 is a seek, which fails past the end. A read error or
+// a file cut short since it was opened gives a short read, which FreeType
+// turns into an error for that table or glyph.
+unsigned long ReadFontFile(FT_Stream stream, unsigned long offset, unsigned char* buffer,
+                           unsigned long count) {
+    if (offset > stream->size) return count == 0 ? 1 : 0;
+    if (count == 0) return 0;
+    count = std::min(count, stream->size - offset);
+    const int fd = static_cast<int>(stream->descriptor.value);
+    unsigned long done = 0;
+    while (done < count) {
+        ssize_t n = pread(fd, buffer + done, count - done, static_cast<off_t>(offset + done));
+        if (n > 0) {
+            done += static_cast<unsigned long>(n);
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else {
+            break;
+        }
+    }
+    return done;
+}
+
+// An open font file and the stream FreeType reads it through. FreeType
+// keeps a pointer to the stream for the whole life of the face and never
+// frees it, so it lives on the heap (its address survives moves of the
+// FaceHandle) and goes only after the face is done.
+struct FontFile {
+    int fd = -1;
+    FT_StreamRec stream{};
+
+    FontFile() = default;
+    FontFile(const FontFile&) = delete;
+    FontFile& operator=(const FontFile&) = delete;
+    ~FontFile() {
+        if (fd >= 0) close(fd);
+    }
+};
+
+// A FreeType face read from its file through a FontFile. Opening the file
+// by path instead (FT_New_Face) maps it whole, and every glyph read faults
+// in the 64 KB around it: 2.6 MB of the Chinese font stayed resident after
+// one level, against the few hundred kB of tables FreeType loads.
+class FaceHandle {
+public:
+    FaceHandle() = default;
+    FaceHandle(FaceHandle&& other) noexcept
+        : face_(std::exchange(other.face_, nullptr)), file_(std::move(other.file_)) {}
+    FaceHandle& operator=(FaceHandle&& other) noexcept {
+        if (this != &other) {
+            Reset();
+            face_ = std::exchange(other.face_, nullptr);
+            file_ = std::move(other.file_);
+        }
+        return *this;
+    }
+    ~FaceHandle() { Reset(); }
+
+    FT_Face get() const { return face_; }
+    explicit operator bool() const { return face_ != nullptr; }
+
+    // Opens face `index` of the file at `path`. On failure returns false,
+    // holds no face and sets `why` to the cause (the system's or FreeType's).
+    bool Open(FT_Library lib, const std::string& path, int index, std::string& why) {
+        Reset();
+        auto file = std::make_unique<FontFile>();
+        file->fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat st {};
+        if (file->fd < 0 || fstat(file->fd, &st) != 0) {
+            why = std::strerror(errno);
+            return false;
+        }
+        if (!S_ISREG(st.st_mode)) {
+            why = "not a regular file";
+            return false;
+        }
+        file->stream.size = static_cast<unsigned long>(st.st_size);
+        file->stream.descriptor.value = file->fd;
+        file->stream.read = ReadFontFile;
+        FT_Open_Args args{};
+        args.flags = FT_OPEN_STREAM;
+        args.stream = &file->stream;
+        FT_Face face = nullptr;
+        FT_Error err = FT_Open_Face(lib, &args, index, &face);
+        if (err != 0 || !face) {
+            // FreeType has let go of the stream (it never frees it).
+            why = "FreeType error " + std::to_string(err);
+            return false;
+        }
+        face_ = face;
+        file_ = std::move(file);
+        return true;
+    }
+
+    void Reset() {
+        if (face_) FT_Done_Face(face_);
+        face_ = nullptr;
+        file_.reset();
+    }
+
+private:
+    FT_Face face_ = nullptr;
+    std::unique_ptr<FontFile> file_;
+};
+
 struct Face {
-    FacePtr face;
+    FaceHandle face;
     std::string file;
     int index = 0;
     std::string family;
@@ -501,15 +609,12 @@ bool OpenFace(FT_Library lib, FcPattern* match, Face& out, std::string& why) {
     int index = 0;
     FcPatternGetInteger(match, FC_INDEX, 0, &index);
     out.index = index;
-    FT_Face face = nullptr;
-    FT_Error err = FT_New_Face(lib, out.file.c_str(), index, &face);
-    if (err != 0 || !face) {
-        why = "cannot open font file \"" + out.file + "\" (FreeType error " +
-              std::to_string(err) + ")";
+    std::string cause;
+    if (!out.face.Open(lib, out.file, index, cause)) {
+        why = "cannot open font file \"" + out.file + "\" (" + cause + ")";
         return false;
     }
-    out.face.reset(face);
-    if (!FT_IS_SCALABLE(face) || !ReadMetrics(out)) {
+    if (!FT_IS_SCALABLE(out.face.get()) || !ReadMetrics(out)) {
         why = "font file \"" + out.file + "\" is not a scalable font";
         return false;
     }
@@ -614,7 +719,7 @@ bool FindCjk(FcConfig* config, FT_Library lib, const std::vector<char32_t>& need
 }
 
 bool SameFace(const Face& a, const Face& b) {
-    return (a.face == nullptr) == (b.face == nullptr) && a.file == b.file && a.index == b.index;
+    return !a.face == !b.face && a.file == b.file && a.index == b.index;
 }
 
 }  // namespace
