@@ -53,8 +53,12 @@ constexpr int kMaxCellHeight = 1024;
 constexpr int kDefaultCellHeight = 16;
 // Strings longer than this are laid out for each call instead of cached.
 constexpr size_t kMaxCachedTextBytes = 1024;
-// Laid-out strings kept per generation (see LayoutCache).
+// Laid-out strings kept per generation (see LayoutCache): at most this many
+// strings and about this many bytes. Each screen draws under 40 kB of
+// strings (the guide's four lines are the most); a coordinate readout takes
+// about 3 kB, so counting only strings let a level's readouts hold 1.5 MB.
 constexpr size_t kLayoutGeneration = 256;
+constexpr size_t kLayoutGenerationBytes = 64 * 1024;
 
 constexpr char32_t kReplacement = 0xFFFD;
 
@@ -342,6 +346,10 @@ struct Run {
     std::vector<uint32_t> rowStart;
 
     TextBox Box() const { return TextBox{width, height, spans.data(), rowStart.data()}; }
+    size_t Bytes() const {
+        return sizeof(Run) + spans.capacity() * sizeof(Span) +
+               rowStart.capacity() * sizeof(uint32_t);
+    }
 };
 using RunPtr = std::shared_ptr<const Run>;
 
@@ -356,7 +364,8 @@ struct Metrics {
 // Laid-out strings in two generations: a hit in the older one moves the
 // entry to the current one; when the current one fills up it becomes the
 // older one and the previous older one is dropped. Strings drawn every frame
-// stay; strings that change every frame (coordinates) age out.
+// stay; strings that change every frame (coordinates) age out. The current
+// generation is full at kLayoutGeneration strings or kLayoutGenerationBytes.
 class LayoutCache {
 public:
     const RunPtr* Find(const std::string& key) {
@@ -369,27 +378,35 @@ public:
     }
     const RunPtr& Insert(const std::string& key, Run&& run) {
         Rotate();
+        currentBytes_ += EntryBytes(key, run);
         return current_.emplace(key, std::make_shared<const Run>(std::move(run))).first->second;
     }
     void Clear() {
         current_.clear();
         older_.clear();
+        currentBytes_ = 0;
     }
 
 private:
     using Map = std::unordered_map<std::string, RunPtr>;
+    static size_t EntryBytes(const std::string& key, const Run& run) {
+        return sizeof(Map::value_type) + key.capacity() + run.Bytes();
+    }
     void Rotate() {
-        if (current_.size() >= kLayoutGeneration) {
+        if (current_.size() >= kLayoutGeneration || currentBytes_ >= kLayoutGenerationBytes) {
             older_ = std::move(current_);
             current_ = Map();
+            currentBytes_ = 0;
         }
     }
     const RunPtr& Promote(Map::node_type&& node) {
         Rotate();
+        currentBytes_ += EntryBytes(node.key(), *node.mapped());
         return current_.insert(std::move(node)).position->second;
     }
     Map current_;
     Map older_;
+    size_t currentBytes_ = 0;
 };
 
 // --------------------------------------------------------------- state ----
