@@ -14,7 +14,8 @@ struct PlatformBackend {
     bool (*open)(int width, int height, const char* title, char* error, int errorSize);
     void (*close)();
     // Shows the whole surface: width * height words of 0x00RRGGBB.
-    void (*present)(const uint32_t* pixels, int width, int height);
+    // `unchanged`: the pixels are those of the previous present since open.
+    void (*present)(const uint32_t* pixels, int width, int height, bool unchanged);
     // Moves pending window events into the input queue and updates held keys.
     void (*pump)();
     uint32_t (*ticks)();

@@ -29,9 +29,21 @@ struct DrawState {
     int lineThickness;
 };
 
-// The surface with every recorded call drawn. Whoever draws on it directly
-// must ask again after any kit drawing call, so that order is kept.
+// The surface with every recorded call drawn, for drawing on it directly.
+// Whoever does must ask again after any kit drawing call, so that order is
+// kept.
 const Canvas& SurfaceCanvas();
+// The same pixels for reading only (presenting): unlike SurfaceCanvas it
+// does not count as a change of the surface.
+const uint32_t* FinishedSurface();
+// A number that differs from every earlier answer whenever the surface's
+// pixels may have changed in between: drawn calls, SurfaceCanvas, and, once
+// GetImageBuffer has handed the buffer out, every call. Equal answers mean
+// equal pixels, which lets a frame identical to the last one presented skip
+// the comparison with it.
+uint64_t SurfaceVersion();
+// closegraph: the buffer GetImageBuffer gave out is no longer the caller's.
+void ReleaseSurface();
 DrawState& CurrentDrawState();
 // Initial values of the table the game relies on (white lines, fill and
 // text, solid 1-pixel line, black background). The font is reset by

@@ -16,6 +16,7 @@
 // being computed again.
 #include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -116,6 +117,21 @@ std::vector<uint32_t> g_bandStart;  // kBands + 1 offsets into g_bandCalls
 std::vector<uint32_t> g_bandFill;
 std::vector<uint32_t> g_bandCalls;  // command indices, band after band
 
+// The list DrawRecorded drew last, kept so that a pass recording the same
+// calls again (a menu redrawn with nothing moving) is not drawn twice. That
+// is exact: every call paints its pixels opaquely, so drawing a list over
+// its own result changes nothing. g_lastValid says the surface still holds
+// that result: no direct writer has had the surface since.
+std::vector<Command> g_lastCommands;
+std::vector<int> g_lastPoints;
+std::vector<TextCall> g_lastTexts;
+std::vector<std::shared_ptr<const SpanList>> g_lastShapes;
+bool g_lastValid = false;
+// Counts changes of the surface's pixels (see SurfaceVersion); g_handedOut
+// is set for good once GetImageBuffer has given the buffer away.
+uint64_t g_version = 0;
+bool g_handedOut = false;
+
 // Rows [y0, y1] cut to the surface; empty (top > bottom) when they miss it.
 void SetRows(Command& c, int64_t y0, int64_t y1) {
     c.top = static_cast<int>(std::max<int64_t>(y0, 0));
@@ -168,11 +184,45 @@ void ClearRecorded() {
     g_shapes.clear();
 }
 
+// The surface is about to be written by something other than DrawRecorded.
+void SurfaceWritten() {
+    g_lastValid = false;
+    ++g_version;
+}
+
+bool SameCommand(const Command& p, const Command& q) {
+    return p.op == q.op && p.top == q.top && p.bottom == q.bottom && p.coverTop == q.coverTop &&
+           p.coverBottom == q.coverBottom && p.pixel == q.pixel && p.pixel2 == q.pixel2 &&
+           std::equal(std::begin(p.a), std::end(p.a), std::begin(q.a));
+}
+
+// Whether the waiting calls are those drawn last. Texts and shapes compare
+// by the cached data they draw: the same run or span list is the same
+// pixels; an equal one rebuilt after eviction merely counts as different.
+bool SameAsLastDrawn() {
+    if (!g_lastValid || g_handedOut) return false;
+    if (g_commands.size() != g_lastCommands.size() || g_points != g_lastPoints ||
+        g_texts.size() != g_lastTexts.size() || g_shapes != g_lastShapes)
+        return false;
+    for (size_t i = 0; i < g_texts.size(); ++i) {
+        const TextBox& p = g_texts[i].box;
+        const TextBox& q = g_lastTexts[i].box;
+        if (g_texts[i].owner != g_lastTexts[i].owner || p.width != q.width || p.height != q.height ||
+            p.spans != q.spans || p.rowStart != q.rowStart)
+            return false;
+    }
+    return std::equal(g_commands.begin(), g_commands.end(), g_lastCommands.begin(), SameCommand);
+}
+
 // Draws every waiting call, band by band. In each band the calls run in
 // their order, from the last one that paints the whole band: what lies
 // under it would be painted over anyway.
 void DrawRecorded() {
     if (g_commands.empty()) return;
+    if (SameAsLastDrawn()) {
+        ClearRecorded();
+        return;
+    }
     g_bandStart.assign(kBands + 1, 0);
     for (const Command& c : g_commands)
         for (int b = c.top / kBandRows; b <= c.bottom / kBandRows; ++b) ++g_bandStart[static_cast<size_t>(b) + 1];
@@ -199,6 +249,12 @@ void DrawRecorded() {
         }
         for (uint32_t k = from; k < end; ++k) Replay(band, g_commands[g_bandCalls[k]]);
     }
+    ++g_version;
+    g_lastCommands.swap(g_commands);
+    g_lastPoints.swap(g_points);
+    g_lastTexts.swap(g_texts);
+    g_lastShapes.swap(g_shapes);
+    g_lastValid = true;
     ClearRecorded();
 }
 
@@ -325,6 +381,7 @@ bool SubmitAsSpans(const Command& c, int ox, int oy, int64_t minX, int64_t minY,
 // and a text's box are already at the end of g_points and g_texts.
 void Submit(const Command& c) {
     if (!g_deferred) {
+        SurfaceWritten();
         Replay(g_canvas, c);
         ClearRecorded();
         return;
@@ -343,7 +400,17 @@ void Submit(const Command& c) {
 
 const Canvas& SurfaceCanvas() {
     DrawRecorded();
+    SurfaceWritten();
     return g_canvas;
+}
+const uint32_t* FinishedSurface() {
+    DrawRecorded();
+    return g_surface;
+}
+void ReleaseSurface() { g_handedOut = false; }
+uint64_t SurfaceVersion() {
+    if (g_handedOut) ++g_version;
+    return g_version;
 }
 DrawState& CurrentDrawState() { return g_state; }
 void ResetDrawState() { g_state = DrawState{kWhite, kWhite, kWhite, kBlack, 0, 1}; }
@@ -492,6 +559,8 @@ COLORREF getpixel(int x, int y) {
 
 uint32_t* GetImageBuffer() {
     DrawRecorded();
+    SurfaceWritten();
+    g_handedOut = true;
     return g_surface;
 }
 int getwidth() { return kSurfaceWidth; }

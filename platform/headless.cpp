@@ -93,7 +93,7 @@ bool Open(int, int, const char*, char*, int) {
 
 void Close() {}
 
-void Present(const uint32_t* pixels, int width, int height) {
+void Present(const uint32_t* pixels, int width, int height, bool unchanged) {
     State& s = S();
     if (s.skipNextPresent) {
         s.skipNextPresent = false;
@@ -101,7 +101,7 @@ void Present(const uint32_t* pixels, int width, int height) {
     }
     const size_t n = static_cast<size_t>(width) * static_cast<size_t>(height);
     s.lastFrame.assign(pixels, pixels + n);
-    Frame frame{s.frames, static_cast<uint32_t>(s.elapsed), s.lastFrame.data(), width, height};
+    Frame frame{s.frames, static_cast<uint32_t>(s.elapsed), s.lastFrame.data(), width, height, unchanged};
     ++s.frames;
     if (s.hook) {
         // A copy, so that a hook may replace itself with OnFlush.

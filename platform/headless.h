@@ -34,6 +34,7 @@ struct Frame {
     uint32_t elapsedMs;      // virtual time since Use()
     const uint32_t* pixels;  // 0x00RRGGBB, 800 x 600
     int width, height;
+    bool unchanged;          // the pixels presented just before (initgraph's black frame for the first): a window sends nothing
 };
 
 // Installs the headless backend and resets clock, script, queue, held keys,

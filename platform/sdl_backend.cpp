@@ -494,11 +494,13 @@ void ChangedColumns(const uint32_t* now, const uint32_t* shown, int width, int* 
 // changed. A frame equal to the last one costs one comparison and reaches
 // neither the window nor the X server, so a menu redrawn every 10 ms with
 // nothing moving stays idle.
-void Present(const uint32_t* pixels, int width, int height) {
+void Present(const uint32_t* pixels, int width, int height, bool unchanged) {
     if (g_presentHook) g_presentHook();
     if (!g_window) return;
     if (!g_surface || g_surfaceStale) FetchSurface();
     if (!g_surface) return;
+    // What the comparison below would find without looking.
+    if (unchanged && g_haveShown && width == g_shownWidth && height == g_shownHeight) return;
     const size_t rowBytes = static_cast<size_t>(width) * 4;
     auto row = [&](int y) { return pixels + static_cast<size_t>(y) * width; };
     SDL_Rect rects[kMaxRects];

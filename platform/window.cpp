@@ -23,6 +23,9 @@ namespace {
 
 const PlatformBackend* g_backend = nullptr;
 bool g_open = false;
+// The surface version of the last frame handed to the backend since open.
+uint64_t g_presentedVersion = 0;
+bool g_presentedSince = false;
 
 [[noreturn]] void FailStart(const char* message) {
     std::fprintf(stderr, "%s: %s\n", ExecutableTitle(), message);
@@ -31,8 +34,12 @@ bool g_open = false;
 }
 
 void Present() {
-    const Canvas& surface = SurfaceCanvas();
-    CurrentPlatformBackend().present(surface.pixels, surface.width, surface.height);
+    const uint32_t* pixels = FinishedSurface();
+    const uint64_t version = SurfaceVersion();
+    const bool unchanged = g_presentedSince && version == g_presentedVersion;
+    g_presentedVersion = version;
+    g_presentedSince = true;
+    CurrentPlatformBackend().present(pixels, kSurfaceWidth, kSurfaceHeight, unchanged);
 }
 
 }  // namespace
@@ -67,6 +74,7 @@ void initgraph(int width, int height, int /*flags*/) {
     error[0] = '\0';
     if (!backend.open(width, height, ExecutableTitle(), error, sizeof error)) FailStart(error);
     g_open = true;
+    g_presentedSince = false;
     ResetDrawState();
     TextResetFont();
     CanvasFill(SurfaceCanvas(), 0x000000);
@@ -76,6 +84,7 @@ void initgraph(int width, int height, int /*flags*/) {
 void closegraph() {
     if (!g_open) return;
     g_open = false;
+    ReleaseSurface();
     CurrentPlatformBackend().close();
 }
 

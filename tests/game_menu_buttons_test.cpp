@@ -1,5 +1,6 @@
 // Buttons as the player sees them: layout, labels, hover on every edge, the
 // first frame, and presses that must do nothing.
+#include <algorithm>
 #include <cstring>
 
 #include "game_menu_support.h"
@@ -229,6 +230,36 @@ TEST_F(MenuTest, ExitButtonEndsTheProgramWithZero) {
         {Screen::Main, [](const headless::Frame&) { Press(520, 470); }},
     };
     EXPECT_EQ(RunSession(steps), 0);
+}
+
+// The menu draws on every pass; a frame equal to the one before is flagged
+// so that a window sends nothing for it. The flag must never be set on a
+// frame that differs, and a move onto a button is shown, flagged as changed,
+// by the frame of the pass that reads it.
+TEST_F(MenuTest, IdlePassesAreFlaggedUnchangedAndAMoveIsShownAtOnce) {
+    std::vector<uint32_t> previous;
+    int frames = 0, unchangedFrames = 0, falseClaims = 0;
+    headless::OnFlush([&](const headless::Frame& f) {
+        const size_t n = static_cast<size_t>(f.width) * static_cast<size_t>(f.height);
+        if (!previous.empty()) {
+            const bool same = std::equal(f.pixels, f.pixels + n, previous.begin());
+            if (f.unchanged && !same) ++falseClaims;
+            if (f.unchanged) ++unchangedFrames;
+        }
+        previous.assign(f.pixels, f.pixels + n);
+        ++frames;
+        if (frames == 20) Move(btnStart.x + btnStart.w / 2, btnStart.y + btnStart.h / 2);
+        if (frames == 21) {
+            EXPECT_EQ(BodyColour(f, btnStart), kHover);
+            EXPECT_FALSE(f.unchanged);
+        }
+        if (frames == 40) headless::Stop(kStillRunning);
+    });
+    EXPECT_EQ(headless::Run([] { return GameMain(); }), kStillRunning);
+    EXPECT_EQ(falseClaims, 0);
+    // Every pass but the first, the one after it (the first pass highlights
+    // nothing) and the one showing the hover repeats the frame before.
+    EXPECT_GE(unchangedFrames, 36);
 }
 
 }  // namespace

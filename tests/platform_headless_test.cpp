@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/draw_state.h"
 #include "platform/graphics.h"
 #include "platform/headless.h"
 #include "platform/input.h"
@@ -227,6 +229,77 @@ TEST(HeadlessFrames, InitgraphClearsTheSurfaceToBlack) {
     ASSERT_NE(frame, nullptr);
     for (int i : {0, 799, 800 * 300 + 400, 800 * 600 - 1}) EXPECT_EQ(frame[i], 0u) << i;
     closegraph();
+}
+
+// The menus redraw the same picture every 10 ms. A pass that records the
+// calls the last drawn pass recorded is not drawn again and its frame is
+// flagged unchanged; whatever wrote the surface in between makes it draw.
+void DrawScene(COLORREF ring, int rects) {
+    cleardevice();
+    setfillcolor(RGB(0, 0, 200));
+    solidcircle(400, 300, 50);
+    for (int i = 0; i < rects; ++i) {
+        setfillcolor(RGB(i % 256, 7, 9));
+        solidrectangle(i % 800, 500, i % 800, 520);
+    }
+    setcolor(ring);
+    circle(100, 100, 20);
+    outtextxy(10, 10, "搜索 42");
+}
+
+TEST(HeadlessFrames, RepeatedPassIsFlaggedUnchangedAndWritesInBetweenAreRepainted) {
+    const COLORREF red = RGB(255, 0, 0), green = RGB(0, 255, 0);
+    struct Case {
+        const char* name;
+        COLORREF secondRing;
+        int rects;  // past 4096 calls a pass is drawn in pieces
+        std::function<void()> between;
+        bool unchanged;        // the second frame's flag
+        bool thirdUnchanged;   // a third pass like the second
+    };
+    const std::vector<Case> cases = {
+        {"nothing in between", red, 0, [] {}, true, true},
+        {"another ring colour", green, 0, [] {}, false, true},
+        {"a write through SurfaceCanvas", red, 0, [] { SurfaceCanvas().pixels[300 * 800 + 400] = 0xFF00FF; }, false, true},
+        // Each piece is compared with the piece drawn before it, so a long
+        // pass is always drawn: correct, merely not spared.
+        {"a long pass and a write", red, 5000, [] { SurfaceCanvas().pixels[510 * 800 + 30] = 0xFF00FF; }, false, false},
+        // The caller keeps the buffer and may write at any time: every frame
+        // counts as changed until closegraph.
+        {"a write through GetImageBuffer", red, 0, [] { GetImageBuffer()[300 * 800 + 400] = 0xFF00FF; }, false, false},
+        {"nothing, after closegraph", red, 0, [] {}, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        headless::Use();
+        std::vector<bool> flags;
+        std::vector<std::vector<uint32_t>> frames;
+        headless::OnFlush([&](const headless::Frame& f) {
+            flags.push_back(f.unchanged);
+            frames.emplace_back(f.pixels, f.pixels + 800 * 600);
+        });
+        initgraph(800, 600);
+        BeginBatchDraw();
+        DrawScene(red, c.rects);
+        FlushBatchDraw();
+        c.between();
+        DrawScene(c.secondRing, c.rects);
+        FlushBatchDraw();
+        DrawScene(c.secondRing, c.rects);
+        FlushBatchDraw();
+        closegraph();
+
+        ASSERT_EQ(flags.size(), 3u);
+        EXPECT_FALSE(flags[0]);
+        EXPECT_EQ(flags[1], c.unchanged);
+        EXPECT_EQ(flags[2], c.thirdUnchanged);
+        EXPECT_EQ(frames[1][300 * 800 + 400], 0x0000C8u);
+        EXPECT_EQ(frames[1][80 * 800 + 100], c.secondRing == red ? 0xFF0000u : 0x00FF00u);
+        if (c.secondRing == red) {
+            EXPECT_TRUE(frames[1] == frames[0]);
+        }
+        EXPECT_TRUE(frames[2] == frames[1]);
+    }
 }
 
 TEST(HeadlessUse, ResetsEverythingBetweenTests) {
