@@ -21,6 +21,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
+#include FT_TRUETYPE_TAGS_H
 
 #include <algorithm>
 #include <cerrno>
@@ -620,6 +621,18 @@ std::string PatternString(FcPattern* p, const char* object) {
     return std::string();
 }
 
+// FreeType opens a TrueType face whose outline table runs past the end of
+// the file (a truncated file) by leaving that table out, and then draws
+// every glyph blank; such a face is refused instead.
+bool HasOutlines(FT_Face face) {
+    if (!FT_IS_SFNT(face)) return true;
+    for (FT_ULong tag : {TTAG_glyf, TTAG_CFF, TTAG_CFF2}) {
+        FT_ULong length = 0;
+        if (FT_Load_Sfnt_Table(face, tag, 0, nullptr, &length) == 0 && length > 0) return true;
+    }
+    return false;
+}
+
 bool OpenFace(FT_Library lib, FcPattern* match, Face& out, std::string& why) {
     out.file = PatternString(match, FC_FILE);
     out.family = PatternString(match, FC_FAMILY);
@@ -629,6 +642,10 @@ bool OpenFace(FT_Library lib, FcPattern* match, Face& out, std::string& why) {
     std::string cause;
     if (!out.face.Open(lib, out.file, index, cause)) {
         why = "cannot open font file \"" + out.file + "\" (" + cause + ")";
+        return false;
+    }
+    if (!HasOutlines(out.face.get())) {
+        why = "font file \"" + out.file + "\" is damaged or cut short (no glyph outlines)";
         return false;
     }
     if (!FT_IS_SCALABLE(out.face.get()) || !ReadMetrics(out)) {
@@ -702,10 +719,13 @@ bool FindCjk(FcConfig* config, FT_Library lib, const std::vector<char32_t>& need
     FcDefaultSubstitute(pat.get());
 
     // Candidates best first; take the first that covers every needed
-    // character, and remember the best coverage for the error message.
+    // character, and remember the best coverage for the error message. A
+    // candidate that covers everything but cannot be read (a damaged or
+    // truncated file) is named in the message instead.
     FcResult result = FcResultNoMatch;
     FontSetPtr sorted(FcFontSort(config, pat.get(), FcFalse, nullptr, &result));
     std::vector<char32_t> bestMissing = need;
+    std::string unreadable;
     for (int i = 0; sorted && i < sorted->nfont; ++i) {
         FcCharSet* have = nullptr;
         if (FcPatternGetCharSet(sorted->fonts[i], FC_CHARSET, 0, &have) != FcResultMatch) continue;
@@ -719,11 +739,17 @@ bool FindCjk(FcConfig* config, FT_Library lib, const std::vector<char32_t>& need
                 bool covers = true;
                 for (char32_t cp : need) covers = covers && FT_Get_Char_Index(out.face.get(), cp);
                 if (covers) return true;
+            } else if (match && unreadable.empty()) {
+                unreadable = why;
             }
             out = Face();
             continue;
         }
         if (missing.size() < bestMissing.size()) bestMissing = std::move(missing);
+    }
+    if (!unreadable.empty()) {
+        why = unreadable + "; install fonts-wqy-microhei";
+        return false;
     }
     std::string list;
     size_t shown = std::min<size_t>(bestMissing.size(), 8);

@@ -1,6 +1,6 @@
 // Text drawing and measuring on the window surface: cell heights, the opaque
 // box, monochrome ink, the Chinese fallback face, clipping, malformed UTF-8,
-// the string cache and start-up failures when fonts are missing.
+// the string cache and start-up failures when fonts are missing or cut short.
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,12 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "platform/canvas.h"
 #include "platform/draw_state.h"
@@ -323,6 +326,69 @@ TEST_F(TextTest, MissingFontsFailWithOneLineNamingThePackage) {
     char error[256] = "unset";
     EXPECT_TRUE(TextInit(error, sizeof error)) << error;
     EXPECT_STREQ(error, "");
+    EXPECT_EQ(InkOf("Qelvaro 搜"), before);
+}
+
+// The fonts are read from their files while the game runs (each glyph when
+// first drawn). A font file cut short under a running game leaves the glyphs
+// already drawn as they were and never crashes (a mapped file would raise
+// SIGBUS past its new end); the next start-up refuses with one line naming
+// the file and the package.
+TEST_F(TextTest, FontFileCutShortKeepsRunningAndFailsNextStartUp) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* name;
+        const char* cut;  // the copy to cut short
+        const char* package;
+    } cases[] = {
+        {"latin", "LiberationSans-Regular.ttf", "fonts-liberation2"},
+        {"cjk", "wqy-microhei.ttc", "fonts-wqy-microhei"},
+    };
+    const fs::path sources[] = {"/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf",
+                                "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"};
+    setfont(20, 0, "Arial");
+    const auto before = InkOf("Qelvaro 搜");
+    const fs::path root =
+        fs::path(::testing::TempDir()) / ("fonts-cut-" + std::to_string(getpid()));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path dir = root / c.name;
+        fs::create_directories(dir);
+        for (const fs::path& src : sources) {
+            fs::copy_file(src, dir / src.filename(), fs::copy_options::overwrite_existing);
+        }
+        const std::string conf = (root / (std::string(c.name) + ".conf")).string();
+        {
+            std::ofstream out(conf);
+            out << "<?xml version=\"1.0\"?>\n<fontconfig>\n  <dir>" << dir.string()
+                << "</dir>\n  <cachedir>" << (root / "fc-cache").string()
+                << "</cachedir>\n</fontconfig>\n";
+        }
+        ASSERT_EQ(setenv("FONTCONFIG_FILE", conf.c_str(), 1), 0);
+        char error[512] = "unset";
+        ASSERT_TRUE(TextInit(error, sizeof error)) << error;
+        setfont(20, 0, "Arial");
+        EXPECT_EQ(InkOf("Qelvaro 搜"), before);  // the copies draw as the originals
+
+        fs::resize_file(dir / c.cut, 64 * 1024);
+        // Glyphs not drawn yet (a new height) now read past the end.
+        setfont(44, 0, "Arial");
+        InkOf("搜索无人机 Qelvaro ZANTREVO 0123456789");
+        setfont(20, 0, "Arial");
+        EXPECT_EQ(InkOf("Qelvaro 搜"), before);
+
+        std::memset(error, 'x', sizeof error);
+        EXPECT_FALSE(TextInit(error, sizeof error));
+        const std::string msg = error;
+        EXPECT_NE(msg.find(c.cut), std::string::npos) << msg;
+        EXPECT_NE(msg.find(c.package), std::string::npos) << msg;
+        EXPECT_EQ(msg.find('\n'), std::string::npos) << msg;
+        unsetenv("FONTCONFIG_FILE");
+    }
+    fs::remove_all(root);
+    char error[256] = "unset";
+    EXPECT_TRUE(TextInit(error, sizeof error)) << error;
+    setfont(20, 0, "Arial");
     EXPECT_EQ(InkOf("Qelvaro 搜"), before);
 }
 
