@@ -644,12 +644,12 @@ bool OpenFace(FT_Library lib, FcPattern* match, Face& out, std::string& why) {
         why = "cannot open font file \"" + out.file + "\" (" + cause + ")";
         return false;
     }
-    if (!HasOutlines(out.face.get())) {
-        why = "font file \"" + out.file + "\" is damaged or cut short (no glyph outlines)";
-        return false;
-    }
     if (!FT_IS_SCALABLE(out.face.get()) || !ReadMetrics(out)) {
         why = "font file \"" + out.file + "\" is not a scalable font";
+        return false;
+    }
+    if (!HasOutlines(out.face.get())) {
+        why = "font file \"" + out.file + "\" is damaged or cut short (no glyph outlines)";
         return false;
     }
     return true;
