@@ -13,7 +13,11 @@
 #include <string>
 #include <vector>
 
+#include <malloc.h>
 #include <unistd.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/allocator_interface.h>
+#endif
 
 #include "platform/canvas.h"
 #include "platform/draw_state.h"
@@ -273,6 +277,34 @@ TEST_F(TextTest, ResetFontAndUnusualHeights) {
         EXPECT_LE(textheight("A"), c.maxCell);
         outtextxy(-10, -10, "A搜");  // must not crash at any size
     }
+}
+
+// Bytes the program has allocated and not freed.
+size_t HeapInUse() {
+#if defined(__SANITIZE_ADDRESS__)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+#endif
+}
+
+// A level lays out the coordinate readout with new numbers every frame: the
+// strings laid out for it are let go as they age, so a long level does not
+// pile up memory (each takes about 3 kB; a cache counting strings alone held
+// about 1.5 MB of them).
+TEST_F(TextTest, ChangingReadoutsDoNotPileUpInMemory) {
+    setfont(20, 0, "Arial");
+    textwidth("坐标: X=0123456789  Y=");  // the glyphs, rendered once
+    const size_t start = HeapInUse();
+    size_t peak = start;
+    char text[64];
+    for (int frame = 0; frame < 3000; ++frame) {
+        std::snprintf(text, sizeof text, "坐标: X=%d  Y=%d", 100 + frame % 600, 100 + frame / 600);
+        ASSERT_GT(textwidth(text), 0);
+        peak = std::max(peak, HeapInUse());
+    }
+    EXPECT_LT(peak - start, size_t{256} * 1024);
 }
 
 // Start-up with missing fonts fails with one line naming the package to
