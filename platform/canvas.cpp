@@ -29,23 +29,50 @@ int64_t ClampPen(int thickness) {
 }
 
 // Spans of kLibraryFill words or more go to wmemset, which the C library
-// runs with the CPU's widest stores; shorter ones, such as the rows of
-// 2-pixel rings and of obstacles, are stored inline.
-constexpr int64_t kLibraryFill = 16;
-void FillWords(uint32_t* p, int64_t n, uint32_t pixel) {
+// runs with the CPU's widest stores. Shorter ones, such as the rows of
+// obstacles and 2-pixel rings, most of a frame's spans, are stored inline
+// in a few 16-byte stores chosen by length class, the last ones
+// overlapping: a row costs no call and at most one loop.
+constexpr int64_t kLibraryFill = 256;
+inline void Store4(uint32_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+inline void Store16(uint32_t* p, __m128i v) {
+    Store4(p, v);
+    Store4(p + 4, v);
+    Store4(p + 8, v);
+    Store4(p + 12, v);
+}
+inline void FillWords(uint32_t* p, int64_t n, uint32_t pixel) {
+    if (n < 4) {
+        if (n <= 0) return;
+        p[0] = pixel;
+        p[n >> 1] = pixel;
+        p[n - 1] = pixel;
+        return;
+    }
+    const __m128i v = _mm_set1_epi32(static_cast<int>(pixel));
+    if (n <= 8) {
+        Store4(p, v);
+        Store4(p + n - 4, v);
+        return;
+    }
+    if (n <= 16) {
+        Store4(p, v);
+        Store4(p + 4, v);
+        Store4(p + n - 8, v);
+        Store4(p + n - 4, v);
+        return;
+    }
+    if (n <= 32) {
+        Store16(p, v);
+        Store16(p + n - 16, v);
+        return;
+    }
     if (n >= kLibraryFill) {
         wmemset(reinterpret_cast<wchar_t*>(p), static_cast<wchar_t>(pixel), static_cast<size_t>(n));
         return;
     }
-    if (n < 4) {
-        for (int64_t i = 0; i < n; ++i) p[i] = pixel;
-        return;
-    }
-    const __m128i v = _mm_set1_epi32(static_cast<int>(pixel));
-    int64_t i = 0;
-    for (; i + 4 <= n; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), v);
-    // The last, possibly overlapping, group of four.
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + n - 4), v);
+    for (int64_t i = 0; i + 16 < n; i += 16) Store16(p + i, v);
+    Store16(p + n - 16, v);
 }
 
 // Brings a 128-bit coordinate into ClipRect's 64-bit range; anything that
@@ -241,26 +268,49 @@ void CanvasTextBox(const Canvas& c, int x, int y, const TextBox& box, uint32_t b
     }
 }
 
-void CanvasFillSpans(const Canvas& canvas, int dx, int dy, const ShapeSpan* spans, size_t count, uint32_t pixel) {
+void CanvasFillSpanRun(const Canvas& canvas, int dx, int dy, const ShapeSpan** next, const ShapeSpan* end,
+                       int32_t minX, int32_t maxX, uint32_t pixel) {
     // A local copy: the pixel stores cannot change it, so its bounds stay in
     // registers across the spans.
     const Canvas c = canvas;
     int left, top, right, bottom;
     if (!ClipRect(c, INT64_MIN, INT64_MIN, INT64_MAX, INT64_MAX, &left, &top, &right, &bottom)) return;
-    // The first span on or below the clip's top row.
+    const ShapeSpan* p = *next;
     const int64_t firstRow = int64_t{top} - dy;
-    const ShapeSpan* p = std::lower_bound(spans, spans + count, firstRow,
-                                          [](const ShapeSpan& s, int64_t row) { return s.y < row; });
-    for (const ShapeSpan* end = spans + count; p != end && p->y + int64_t{dy} <= bottom; ++p) {
-        int a, y, b, y1;
-        if (ClipRect(c, int64_t{p->x0} + dx, int64_t{p->y} + dy, int64_t{p->x1} + dx, int64_t{p->y} + dy, &a, &y,
-                     &b, &y1)) {
+    const int64_t lastRow = int64_t{bottom} - dy;
+    while (p != end && p->y < firstRow) ++p;
+    // The shape's columns, cut by the clip: unchanged means every span lies
+    // inside, and the spans are filled without being clipped one by one.
+    int a0, y0, a1, y1;
+    const bool inside = !c.sink && minX <= maxX &&
+                        ClipRect(c, int64_t{minX} + dx, top, int64_t{maxX} + dx, top, &a0, &y0, &a1, &y1) &&
+                        a0 == int64_t{minX} + dx && a1 == int64_t{maxX} + dx;
+    if (inside) {
+        for (; p != end && p->y <= lastRow; ++p)
+            FillWords(c.pixels + ((p->y + int64_t{dy}) * c.pitch + dx + p->x0), int64_t{p->x1} - p->x0 + 1, pixel);
+    } else {
+        for (; p != end && p->y <= lastRow; ++p) {
+            int a, y, b, yb;
+            if (!ClipRect(c, int64_t{p->x0} + dx, p->y + int64_t{dy}, int64_t{p->x1} + dx, p->y + int64_t{dy}, &a, &y,
+                          &b, &yb))
+                continue;
             if (c.sink)
                 c.sink->Add(y, a, b);
             else
                 FillWords(c.pixels + static_cast<int64_t>(y) * c.pitch + a, b - a + 1, pixel);
         }
     }
+    *next = p;
+}
+
+void CanvasFillSpans(const Canvas& c, int dx, int dy, const ShapeSpan* spans, size_t count, int32_t minX,
+                     int32_t maxX, uint32_t pixel) {
+    int left, top, right, bottom;
+    if (!ClipRect(c, INT64_MIN, INT64_MIN, INT64_MAX, INT64_MAX, &left, &top, &right, &bottom)) return;
+    // Straight to the first span on or below the clip's top row.
+    const ShapeSpan* first = std::lower_bound(spans, spans + count, int64_t{top} - dy,
+                                              [](const ShapeSpan& s, int64_t row) { return s.y < row; });
+    CanvasFillSpanRun(c, dx, dy, &first, spans + count, minX, maxX, pixel);
 }
 
 void CanvasFillCircle(const Canvas& c, int cx, int cy, int r, uint32_t pixel) {

@@ -65,7 +65,12 @@ struct Command {
     int a[7];
 };
 
-using SpanList = std::vector<ShapeSpan>;
+// A shape's spans by row, with their horizontal extent.
+struct SpanList {
+    std::vector<ShapeSpan> spans;
+    int32_t minX = 0;
+    int32_t maxX = -1;
+};
 
 // Shapes' spans in two generations, as the text cache keeps strings: a hit
 // in the older one moves the entry to the current one; a full current one
@@ -88,7 +93,7 @@ public:
             current_ = Map();
             currentSpans_ = 0;
         }
-        currentSpans_ += spans->size();
+        currentSpans_ += spans->spans.size();
         return current_.emplace(key, std::move(spans)).first->second;
     }
 
@@ -116,6 +121,7 @@ std::string g_keyBuffer;
 std::vector<uint32_t> g_bandStart;  // kBands + 1 offsets into g_bandCalls
 std::vector<uint32_t> g_bandFill;
 std::vector<uint32_t> g_bandCalls;  // command indices, band after band
+std::vector<const ShapeSpan*> g_spanCursor;  // per recorded call: its next span
 
 // The list DrawRecorded drew last, kept so that a pass recording the same
 // calls again (a menu redrawn with nothing moving) is not drawn twice. That
@@ -170,8 +176,9 @@ void Replay(const Canvas& canvas, const Command& c) {
             CanvasTextBox(canvas, a[0], a[1], g_texts[static_cast<size_t>(a[2])].box, c.pixel, c.pixel2);
             break;
         case Op::Spans: {
-            const SpanList& spans = *g_shapes[static_cast<size_t>(a[2])];
-            CanvasFillSpans(canvas, a[0], a[1], spans.data(), spans.size(), c.pixel);
+            const SpanList& shape = *g_shapes[static_cast<size_t>(a[2])];
+            CanvasFillSpans(canvas, a[0], a[1], shape.spans.data(), shape.spans.size(), shape.minX, shape.maxX,
+                            c.pixel);
             break;
         }
     }
@@ -234,6 +241,10 @@ void DrawRecorded() {
         for (int b = c.top / kBandRows; b <= c.bottom / kBandRows; ++b)
             g_bandCalls[g_bandFill[static_cast<size_t>(b)]++] = static_cast<uint32_t>(i);
     }
+    // Each shape's spans are walked down the bands from its first one.
+    g_spanCursor.assign(g_commands.size(), nullptr);
+    for (size_t i = 0; i < g_commands.size(); ++i)
+        if (g_commands[i].op == Op::Spans) g_spanCursor[i] = g_shapes[static_cast<size_t>(g_commands[i].a[2])]->spans.data();
     Canvas band = g_canvas;
     for (int b = 0; b < kBands; ++b) {
         band.clipTop = b * kBandRows;
@@ -247,7 +258,17 @@ void DrawRecorded() {
                 break;
             }
         }
-        for (uint32_t k = from; k < end; ++k) Replay(band, g_commands[g_bandCalls[k]]);
+        for (uint32_t k = from; k < end; ++k) {
+            const uint32_t i = g_bandCalls[k];
+            const Command& c = g_commands[i];
+            if (c.op != Op::Spans) {
+                Replay(band, c);
+                continue;
+            }
+            const SpanList& shape = *g_shapes[static_cast<size_t>(c.a[2])];
+            CanvasFillSpanRun(band, c.a[0], c.a[1], &g_spanCursor[i], shape.spans.data() + shape.spans.size(),
+                              shape.minX, shape.maxX, c.pixel);
+        }
     }
     ++g_version;
     g_lastCommands.swap(g_commands);
@@ -267,7 +288,7 @@ class SpanCollector : public SpanSink {
 public:
     explicit SpanCollector(SpanList& out) : out_(out) {}
     void Add(int y, int x0, int x1) override {
-        out_.push_back(ShapeSpan{static_cast<int32_t>(y - kShapeReach), static_cast<int32_t>(x0 - kShapeReach),
+        out_.spans.push_back(ShapeSpan{static_cast<int32_t>(y - kShapeReach), static_cast<int32_t>(x0 - kShapeReach),
                                  static_cast<int32_t>(x1 - kShapeReach)});
     }
 
@@ -341,17 +362,25 @@ std::shared_ptr<const SpanList> ShapeSpans(const Command& c, int part, int ox, i
     }
     // Spans of one colour may come in any order and overlap; drawing wants
     // them by row.
-    std::stable_sort(spans->begin(), spans->end(),
+    std::stable_sort(spans->spans.begin(), spans->spans.end(),
                      [](const ShapeSpan& p, const ShapeSpan& q) { return p.y < q.y; });
+    if (!spans->spans.empty()) {
+        spans->minX = spans->spans.front().x0;
+        spans->maxX = spans->spans.front().x1;
+    }
+    for (const ShapeSpan& s : spans->spans) {
+        spans->minX = std::min(spans->minX, s.x0);
+        spans->maxX = std::max(spans->maxX, s.x1);
+    }
     return g_shapeCache.Insert(key, std::move(spans));
 }
 
 // Records one part of a shape as its spans placed at (ox, oy).
 void RecordSpans(std::shared_ptr<const SpanList> spans, int ox, int oy, uint32_t pixel) {
-    if (spans->empty()) return;
+    if (spans->spans.empty()) return;
     Command s{};
     s.op = Op::Spans;
-    SetRows(s, int64_t{spans->front().y} + oy, int64_t{spans->back().y} + oy);
+    SetRows(s, int64_t{spans->spans.front().y} + oy, int64_t{spans->spans.back().y} + oy);
     s.coverTop = 1;
     s.coverBottom = 0;
     if (s.top > s.bottom) return;
