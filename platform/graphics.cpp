@@ -75,35 +75,50 @@ struct SpanList {
 // Shapes' spans in two generations, as the text cache keeps strings: a hit
 // in the older one moves the entry to the current one; a full current one
 // (in shapes or in spans, about 3 MB) becomes the older one, dropping the
-// previous older one.
+// previous older one. A shape stays where it is while it is cached, so
+// recorded calls refer to it by address; generations turn over only in
+// Trim, which DrawRecorded calls when no recorded call is left.
 class ShapeCache {
 public:
-    std::shared_ptr<const SpanList> Find(const std::string& key) {
+    const SpanList* Find(const std::string& key) {
         auto it = current_.find(key);
-        if (it != current_.end()) return it->second;
+        if (it != current_.end()) return it->second.get();
         auto old = older_.find(key);
         if (old == older_.end()) return nullptr;
-        std::shared_ptr<const SpanList> spans = old->second;
+        std::unique_ptr<const SpanList> spans = std::move(old->second);
         older_.erase(old);
         return Insert(key, std::move(spans));
     }
-    std::shared_ptr<const SpanList> Insert(const std::string& key, std::shared_ptr<const SpanList> spans) {
-        if (current_.size() >= kGeneration || currentSpans_ >= kGenerationSpans) {
-            older_ = std::move(current_);
-            current_ = Map();
-            currentSpans_ = 0;
-        }
+    const SpanList* Insert(const std::string& key, std::unique_ptr<const SpanList> spans) {
         currentSpans_ += spans->spans.size();
-        return current_.emplace(key, std::move(spans)).first->second;
+        return current_.emplace(key, std::move(spans)).first->second.get();
+    }
+    // True when shapes were dropped: addresses handed out may now dangle.
+    bool Trim() {
+        if (current_.size() < kGeneration && currentSpans_ < kGenerationSpans) return false;
+        const bool dropping = !older_.empty();
+        older_ = std::move(current_);
+        current_ = Map();
+        currentSpans_ = 0;
+        return dropping;
     }
 
 private:
     static constexpr size_t kGeneration = 1024;
     static constexpr size_t kGenerationSpans = size_t{1} << 18;
-    using Map = std::unordered_map<std::string, std::shared_ptr<const SpanList>>;
+    using Map = std::unordered_map<std::string, std::unique_ptr<const SpanList>>;
     Map current_;
     Map older_;
     size_t currentSpans_ = 0;
+};
+
+// The shapes asked for since the last DrawRecorded, in order, remembered for
+// the next pass: a frame asks for the same shapes in the same order as the
+// one before, and the n-th request is checked against the n-th of then
+// before the cache is searched.
+struct ShapeRequest {
+    std::string key;
+    const SpanList* spans;
 };
 
 struct TextCall {
@@ -115,9 +130,11 @@ bool g_deferred = true;
 std::vector<Command> g_commands;
 std::vector<int> g_points;
 std::vector<TextCall> g_texts;
-std::vector<std::shared_ptr<const SpanList>> g_shapes;
+std::vector<const SpanList*> g_shapes;
 ShapeCache g_shapeCache;
 std::string g_keyBuffer;
+std::vector<ShapeRequest> g_requests;
+size_t g_nextRequest = 0;
 std::vector<uint32_t> g_bandStart;  // kBands + 1 offsets into g_bandCalls
 std::vector<uint32_t> g_bandFill;
 std::vector<uint32_t> g_bandCalls;  // command indices, band after band
@@ -131,7 +148,7 @@ std::vector<const ShapeSpan*> g_spanCursor;  // per recorded call: its next span
 std::vector<Command> g_lastCommands;
 std::vector<int> g_lastPoints;
 std::vector<TextCall> g_lastTexts;
-std::vector<std::shared_ptr<const SpanList>> g_lastShapes;
+std::vector<const SpanList*> g_lastShapes;
 bool g_lastValid = false;
 // Counts changes of the surface's pixels (see SurfaceVersion); g_handedOut
 // is set for good once GetImageBuffer has given the buffer away.
@@ -191,6 +208,17 @@ void ClearRecorded() {
     g_shapes.clear();
 }
 
+// Between passes, with no recorded call left: lets the shape cache turn a
+// generation over. Shapes it drops may be those of the last drawn list or
+// of the remembered requests, which are then forgotten.
+void TrimShapes() {
+    g_nextRequest = 0;
+    if (!g_shapeCache.Trim()) return;
+    g_lastValid = false;
+    g_lastShapes.clear();
+    g_requests.clear();
+}
+
 // The surface is about to be written by something other than DrawRecorded.
 void SurfaceWritten() {
     g_lastValid = false;
@@ -228,6 +256,7 @@ void DrawRecorded() {
     if (g_commands.empty()) return;
     if (SameAsLastDrawn()) {
         ClearRecorded();
+        TrimShapes();
         return;
     }
     g_bandStart.assign(kBands + 1, 0);
@@ -277,6 +306,7 @@ void DrawRecorded() {
     g_lastShapes.swap(g_shapes);
     g_lastValid = true;
     ClearRecorded();
+    TrimShapes();
 }
 
 // Shapes reaching at most this far from their origin are kept as spans;
@@ -305,14 +335,14 @@ void AppendKey(std::string& key, int64_t v) {
 // a rounded rectangle's fill; 1 is a rounded rectangle's outline. The
 // call's coordinates are taken relative to (ox, oy), each within
 // kShapeReach of it (the caller checked).
-std::shared_ptr<const SpanList> ShapeSpans(const Command& c, int part, int ox, int oy) {
+std::unique_ptr<const SpanList> NewShapeSpans(const Command& c, int part, const int* rel, const int* pts, int ox,
+                                              int oy);
+
+const SpanList* ShapeSpans(const Command& c, int part, int ox, int oy) {
     const int* a = c.a;
     // Relative arguments, in the primitive's order.
     int rel[7] = {};
     int n = 0;
-    std::string& key = g_keyBuffer;
-    key.clear();
-    AppendKey(key, static_cast<int>(c.op) * 2 + part);
     const int* pts = c.op == Op::Polygon ? g_points.data() + a[0] : nullptr;
     switch (c.op) {
         case Op::Circle: rel[2] = a[2], n = 3; break;
@@ -322,18 +352,38 @@ std::shared_ptr<const SpanList> ShapeSpans(const Command& c, int part, int ox, i
             rel[2] = a[2] - ox, rel[3] = a[3] - oy, rel[4] = a[4], rel[5] = a[5], rel[6] = a[6];
             n = part == 0 ? 6 : 7;
             break;
-        case Op::Polygon:
-            for (int i = 0; i < a[1]; ++i) {
-                AppendKey(key, int64_t{pts[2 * i]} - ox);
-                AppendKey(key, int64_t{pts[2 * i + 1]} - oy);
-            }
-            break;
+        case Op::Polygon: break;
         default: return nullptr;
     }
-    for (int i = 0; i < n; ++i) AppendKey(key, rel[i]);
-    if (std::shared_ptr<const SpanList> hit = g_shapeCache.Find(key)) return hit;
+    // The key: the part, then the relative arguments or points, as 32-bit
+    // words (every value is within kShapeReach of the origin or a pen).
+    std::string& key = g_keyBuffer;
+    int32_t words[8] = {static_cast<int32_t>(c.op) * 2 + part};
+    for (int i = 0; i < n; ++i) words[i + 1] = rel[i];
+    key.assign(reinterpret_cast<const char*>(words), sizeof(int32_t) * static_cast<size_t>(n + 1));
+    if (c.op == Op::Polygon)
+        for (int i = 0; i < a[1]; ++i) {
+            AppendKey(key, int64_t{pts[2 * i]} - ox);
+            AppendKey(key, int64_t{pts[2 * i + 1]} - oy);
+        }
+    const size_t request = g_nextRequest++;
+    if (request < g_requests.size() && g_requests[request].key == key) return g_requests[request].spans;
+    const SpanList* found = g_shapeCache.Find(key);
+    if (!found) found = g_shapeCache.Insert(key, NewShapeSpans(c, part, rel, pts, ox, oy));
+    if (request < g_requests.size()) {
+        g_requests[request].key = key;
+        g_requests[request].spans = found;
+    } else {
+        g_requests.push_back(ShapeRequest{key, found});
+    }
+    return found;
+}
 
-    auto spans = std::make_shared<SpanList>();
+// Computes the spans ShapeSpans did not find cached.
+std::unique_ptr<const SpanList> NewShapeSpans(const Command& c, int part, const int* rel, const int* pts, int ox,
+                                              int oy) {
+    const int* a = c.a;
+    auto spans = std::make_unique<SpanList>();
     SpanCollector collector(*spans);
     constexpr int kSide = static_cast<int>(2 * kShapeReach + 1);
     Canvas sink{nullptr, kSide, kSide, kSide};
@@ -372,11 +422,11 @@ std::shared_ptr<const SpanList> ShapeSpans(const Command& c, int part, int ox, i
         spans->minX = std::min(spans->minX, s.x0);
         spans->maxX = std::max(spans->maxX, s.x1);
     }
-    return g_shapeCache.Insert(key, std::move(spans));
+    return spans;
 }
 
 // Records one part of a shape as its spans placed at (ox, oy).
-void RecordSpans(std::shared_ptr<const SpanList> spans, int ox, int oy, uint32_t pixel) {
+void RecordSpans(const SpanList* spans, int ox, int oy, uint32_t pixel) {
     if (spans->spans.empty()) return;
     Command s{};
     s.op = Op::Spans;
@@ -388,7 +438,7 @@ void RecordSpans(std::shared_ptr<const SpanList> spans, int ox, int oy, uint32_t
     s.a[0] = ox;
     s.a[1] = oy;
     s.a[2] = static_cast<int>(g_shapes.size());
-    g_shapes.push_back(std::move(spans));
+    g_shapes.push_back(spans);
     g_commands.push_back(s);
 }
 

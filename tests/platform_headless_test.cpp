@@ -302,6 +302,33 @@ TEST(HeadlessFrames, RepeatedPassIsFlaggedUnchangedAndWritesInBetweenAreRepainte
     }
 }
 
+// Shapes are cached by size and pen, two generations of about a thousand.
+// A pass of many new shapes turns a generation over; shapes of a pass long
+// gone are then computed anew, and the pass draws as it did the first time.
+void DrawRings(int first, int count, int pen) {
+    cleardevice();
+    setlinestyle(0, pen);
+    setcolor(RGB(255, 255, 0));
+    for (int i = 0; i < count; ++i) circle(400, 300, first + i);
+    FlushBatchDraw();
+}
+
+TEST(HeadlessFrames, PassesDrawAlikeAcrossShapeCacheTurnovers) {
+    headless::Use();
+    std::vector<std::vector<uint32_t>> frames;
+    headless::OnFlush([&](const headless::Frame& f) { frames.emplace_back(f.pixels, f.pixels + 800 * 600); });
+    initgraph(800, 600);
+    BeginBatchDraw();
+    DrawRings(1, 1100, 1);
+    DrawRings(1, 1030, 3);
+    DrawRings(1, 1030, 5);
+    DrawRings(1, 1100, 1);
+    closegraph();
+    ASSERT_EQ(frames.size(), 4u);
+    EXPECT_EQ(frames[0][300 * 800 + 400 + 1099], 0xFFFF00u);
+    EXPECT_TRUE(frames[3] == frames[0]);
+}
+
 TEST(HeadlessUse, ResetsEverythingBetweenTests) {
     headless::Use();
     int hookCalls = 0;
