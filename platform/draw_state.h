@@ -4,10 +4,12 @@
 // The kit's drawing calls do not touch the surface at once: they are recorded
 // with their colours and pen, and drawn when the pixels are next looked at
 // (SurfaceCanvas, GetImageBuffer, getpixel; presenting goes through
-// SurfaceCanvas). Then the surface is drawn in bands of a few rows, each band
-// replaying only the calls that reach it and starting from the last call that
-// covers it whole, so each pixel of a frame is written to memory about once.
-// The pixels are exactly those of drawing every call straight away.
+// FinishedSurface). Then the surface is drawn in bands of a few rows, each
+// band replaying only the calls that reach it and starting from the last call
+// that covers it whole, so each pixel of a frame is written to memory about
+// once. A list equal to the one drawn last, on a surface nobody else wrote
+// since, is not drawn again. The pixels are exactly those of drawing every
+// call straight away.
 #pragma once
 
 #include <cstddef>
