@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cwchar>
 #include <emmintrin.h>
 #include <vector>
@@ -266,6 +267,16 @@ void CanvasTextBox(const Canvas& c, int x, int y, const TextBox& box, uint32_t b
             if (a < b) FillWords(row + (a - lo), b - a, ink);
         }
     }
+}
+
+void CanvasImage(const Canvas& c, int x, int y, int width, int height, const uint32_t* image) {
+    if (width <= 0 || height <= 0 || c.sink) return;
+    int x0, y0, x1, y1;
+    if (!ClipRect(c, x, y, int64_t{x} + width - 1, int64_t{y} + height - 1, &x0, &y0, &x1, &y1)) return;
+    const size_t bytes = static_cast<size_t>(x1 - x0 + 1) * sizeof(uint32_t);
+    for (int row = y0; row <= y1; ++row)
+        std::memcpy(c.pixels + static_cast<int64_t>(row) * c.pitch + x0,
+                    image + (int64_t{row} - y) * width + (int64_t{x0} - x), bytes);
 }
 
 void CanvasFillSpanRun(const Canvas& canvas, int dx, int dy, const ShapeSpan** next, const ShapeSpan* end,

@@ -144,6 +144,8 @@ struct TextBox {
 };
 // The box at (x, y): background everywhere, ink on the spans.
 void CanvasTextBox(const Canvas& c, int x, int y, const TextBox& box, uint32_t background, uint32_t ink);
+// Copies a width x height image (rows of `width` words) to (x, y).
+void CanvasImage(const Canvas& c, int x, int y, int width, int height, const uint32_t* image);
 
 // One row of a shape's pixels, relative to the place it is drawn at.
 struct ShapeSpan {

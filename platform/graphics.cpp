@@ -16,7 +16,9 @@
 // being computed again.
 #include <algorithm>
 #include <cstddef>
+#include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -124,6 +126,70 @@ struct ShapeRequest {
 struct TextCall {
     TextBox box;
     std::shared_ptr<const void> owner;
+    // The box's finished pixels, when kept (see TextImages).
+    std::shared_ptr<const std::vector<uint32_t>> image;
+};
+
+// Text boxes drawn again and again in their colours (the heads-up display's
+// captions, the menus' labels) are kept as finished pixels, drawn as one
+// copy a row instead of a background fill and a fill per ink span. A box is
+// kept from its second request on; a readout that changes every frame is
+// never kept. Entries hold the laid-out string, so its address keys nothing
+// else while they live; past kMaxEntries or kMaxBytes all are dropped.
+class TextImages {
+public:
+    std::shared_ptr<const std::vector<uint32_t>> Find(const TextBox& box, const std::shared_ptr<const void>& owner,
+                                                      uint32_t background, uint32_t ink) {
+        if (!owner || int64_t{box.width} * box.height > kMaxBoxPixels) return nullptr;
+        const Key key{owner.get(), background, ink};
+        auto it = entries_.find(key);
+        if (it == entries_.end()) {
+            if (entries_.size() >= kMaxEntries) Clear();
+            entries_.emplace(key, Entry{owner, nullptr});
+            return nullptr;
+        }
+        Entry& entry = it->second;
+        if (!entry.image) {
+            const size_t pixels = static_cast<size_t>(box.width) * static_cast<size_t>(box.height);
+            if (bytes_ + pixels * sizeof(uint32_t) > kMaxBytes) {
+                Clear();
+                return nullptr;
+            }
+            auto image = std::make_shared<std::vector<uint32_t>>(pixels);
+            const Canvas canvas{image->data(), box.width, box.height, box.width};
+            CanvasTextBox(canvas, 0, 0, box, background, ink);
+            bytes_ += pixels * sizeof(uint32_t);
+            entry.image = std::move(image);
+        }
+        return entry.image;
+    }
+
+private:
+    static constexpr size_t kMaxEntries = 64;
+    static constexpr size_t kMaxBytes = 256 * 1024;
+    static constexpr int64_t kMaxBoxPixels = 32 * 1024;
+    struct Key {
+        const void* owner;
+        uint32_t background, ink;
+        bool operator==(const Key& o) const {
+            return owner == o.owner && background == o.background && ink == o.ink;
+        }
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const {
+            return std::hash<const void*>()(k.owner) ^ (size_t{k.background} * 0x9E3779B97F4A7C15ull) ^ k.ink;
+        }
+    };
+    struct Entry {
+        std::shared_ptr<const void> owner;
+        std::shared_ptr<const std::vector<uint32_t>> image;
+    };
+    void Clear() {
+        entries_.clear();
+        bytes_ = 0;
+    }
+    std::unordered_map<Key, Entry, KeyHash> entries_;
+    size_t bytes_ = 0;
 };
 
 bool g_deferred = true;
@@ -132,6 +198,7 @@ std::vector<int> g_points;
 std::vector<TextCall> g_texts;
 std::vector<const SpanList*> g_shapes;
 ShapeCache g_shapeCache;
+TextImages g_textImages;
 std::string g_keyBuffer;
 std::vector<ShapeRequest> g_requests;
 size_t g_nextRequest = 0;
@@ -189,9 +256,14 @@ void Replay(const Canvas& canvas, const Command& c) {
             CanvasFillRoundRect(canvas, a[0], a[1], a[2], a[3], a[4], a[5], c.pixel);
             CanvasRoundRectOutline(canvas, a[0], a[1], a[2], a[3], a[4], a[5], a[6], c.pixel2);
             break;
-        case Op::Text:
-            CanvasTextBox(canvas, a[0], a[1], g_texts[static_cast<size_t>(a[2])].box, c.pixel, c.pixel2);
+        case Op::Text: {
+            const TextCall& text = g_texts[static_cast<size_t>(a[2])];
+            if (text.image)
+                CanvasImage(canvas, a[0], a[1], text.box.width, text.box.height, text.image->data());
+            else
+                CanvasTextBox(canvas, a[0], a[1], text.box, c.pixel, c.pixel2);
             break;
+        }
         case Op::Spans: {
             const SpanList& shape = *g_shapes[static_cast<size_t>(a[2])];
             CanvasFillSpans(canvas, a[0], a[1], shape.spans.data(), shape.spans.size(), shape.minX, shape.maxX,
@@ -626,7 +698,9 @@ void SurfaceTextBox(int x, int y, const TextBox& box, std::shared_ptr<const void
     c.a[0] = x;
     c.a[1] = y;
     c.a[2] = static_cast<int>(g_texts.size());
-    g_texts.push_back(TextCall{box, std::move(owner)});
+    std::shared_ptr<const std::vector<uint32_t>> image;
+    if (g_deferred && c.top <= c.bottom) image = g_textImages.Find(box, owner, background, ink);
+    g_texts.push_back(TextCall{box, std::move(owner), std::move(image)});
     Submit(c);
 }
 

@@ -1113,6 +1113,47 @@ TEST_F(KitReference, OnlyCallsPaintingABandWholeHideWhatLiesUnder) {
         }
 }
 
+// A caption drawn pass after pass in the same colours is drawn from its
+// kept pixels from the second pass on: the same pixels as the box drawn
+// straight through, at the surface's edges and across band edges too.
+TEST_F(KitReference, RepeatedTextDrawsLikeTheBoxDrawnStraightThrough) {
+    char error[256] = "unset";
+    ASSERT_TRUE(TextInit(error, sizeof error)) << error;
+    const int places[][2] = {{10, 10}, {-40, 5}, {700, 590}, {5, -9}, {300, 25}, {-2000, 300}};
+    for (const auto& at : places) {
+        std::vector<uint32_t> surfaces[2];
+        for (int deferred : {1, 0}) {
+            SetDeferredDrawing(deferred != 0);
+            ResetDrawState();
+            TextResetFont();
+            setfont(20, 0, "Arial");
+            CurrentDrawState().bkColor = RGB(0, 0, 90);
+            // Three passes, each over a cleared surface: the last one draws
+            // from kept pixels when drawing is deferred.
+            for (int pass = 0; pass < 3; ++pass) {
+                cleardevice();
+                settextcolor(RGB(250, 250, 0));
+                outtextxy(at[0], at[1], "搜索无人机 耐久: 65/100");
+                settextcolor(RGB(0, 250, 250));
+                outtextxy(at[0], at[1] + 30, "搜索无人机 耐久: 65/100");
+                GetImageBuffer();
+            }
+            const uint32_t* p = GetImageBuffer();
+            surfaces[deferred].assign(p, p + 800 * 600);
+        }
+        SetDeferredDrawing(true);
+        size_t diffs = 0, ink = 0;
+        for (size_t i = 0; i < surfaces[0].size(); ++i) {
+            diffs += surfaces[0][i] != surfaces[1][i];
+            ink += surfaces[0][i] == 0xFAFA00u;
+        }
+        EXPECT_EQ(diffs, 0u) << at[0] << "," << at[1];
+        if (at[0] > -1000) {
+            EXPECT_GT(ink, 0u) << at[0] << "," << at[1];
+        }
+    }
+}
+
 // Every way of looking at the surface first draws what was recorded, and
 // writes through the pixel buffer keep their place among the calls.
 TEST_F(KitReference, EveryReaderSeesTheCallsBeforeIt) {
