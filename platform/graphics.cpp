@@ -135,7 +135,8 @@ struct TextCall {
 // copy a row instead of a background fill and a fill per ink span. A box is
 // kept from its second request on; a readout that changes every frame is
 // never kept. Entries hold the laid-out string, so its address keys nothing
-// else while they live; past kMaxEntries or kMaxBytes all are dropped.
+// else while they live; past kMaxEntries or kMaxBytes all are dropped. The
+// heads-up display's captions take about 50 kB; big titles are not kept.
 class TextImages {
 public:
     std::shared_ptr<const std::vector<uint32_t>> Find(const TextBox& box, const std::shared_ptr<const void>& owner,
@@ -166,8 +167,8 @@ public:
 
 private:
     static constexpr size_t kMaxEntries = 64;
-    static constexpr size_t kMaxBytes = 256 * 1024;
-    static constexpr int64_t kMaxBoxPixels = 32 * 1024;
+    static constexpr size_t kMaxBytes = 64 * 1024;
+    static constexpr int64_t kMaxBoxPixels = 8 * 1024;
     struct Key {
         const void* owner;
         uint32_t background, ink;
