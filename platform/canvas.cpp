@@ -314,16 +314,6 @@ void CanvasFillSpanRun(const Canvas& canvas, int dx, int dy, const ShapeSpan** n
     *next = p;
 }
 
-void CanvasFillSpans(const Canvas& c, int dx, int dy, const ShapeSpan* spans, size_t count, int32_t minX,
-                     int32_t maxX, uint32_t pixel) {
-    int left, top, right, bottom;
-    if (!ClipRect(c, INT64_MIN, INT64_MIN, INT64_MAX, INT64_MAX, &left, &top, &right, &bottom)) return;
-    // Straight to the first span on or below the clip's top row.
-    const ShapeSpan* first = std::lower_bound(spans, spans + count, int64_t{top} - dy,
-                                              [](const ShapeSpan& s, int64_t row) { return s.y < row; });
-    CanvasFillSpanRun(c, dx, dy, &first, spans + count, minX, maxX, pixel);
-}
-
 void CanvasFillCircle(const Canvas& c, int cx, int cy, int r, uint32_t pixel) {
     if (r < 0) return;
     int64_t y0, y1;

@@ -153,14 +153,11 @@ struct ShapeSpan {
     int32_t x0;
     int32_t x1;  // inclusive
 };
-// Fills spans[0, count), sorted by y, moved by (dx, dy). minX and maxX are
-// the least x0 and the greatest x1 of the spans: when the moved shape lies
-// between the clip's columns, its spans are filled without clipping each.
-void CanvasFillSpans(const Canvas& c, int dx, int dy, const ShapeSpan* spans, size_t count, int32_t minX,
-                     int32_t maxX, uint32_t pixel);
-// The same, resumable, for drawing a shape band after band down the
-// canvas: fills the spans from *next on down to the clip's bottom row,
-// passing over those above its top row, and leaves *next on the first span
-// below the clip.
+// Fills a shape's spans (sorted by y) moved by (dx, dy), band after band
+// down the canvas: from *next on down to the clip's bottom row, passing over
+// those above its top row, and leaves *next on the first span below the
+// clip. minX and maxX are the least x0 and the greatest x1 of the spans:
+// when the moved shape lies between the clip's columns, its spans are filled
+// without clipping each.
 void CanvasFillSpanRun(const Canvas& c, int dx, int dy, const ShapeSpan** next, const ShapeSpan* end, int32_t minX,
                        int32_t maxX, uint32_t pixel);

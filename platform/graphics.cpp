@@ -265,12 +265,10 @@ void Replay(const Canvas& canvas, const Command& c) {
                 CanvasTextBox(canvas, a[0], a[1], text.box, c.pixel, c.pixel2);
             break;
         }
-        case Op::Spans: {
-            const SpanList& shape = *g_shapes[static_cast<size_t>(a[2])];
-            CanvasFillSpans(canvas, a[0], a[1], shape.spans.data(), shape.spans.size(), shape.minX, shape.maxX,
-                            c.pixel);
+        case Op::Spans:
+            // Only recorded calls are spans, and DrawRecorded fills them
+            // band by band with each shape's cursor.
             break;
-        }
     }
 }
 
