@@ -233,11 +233,24 @@ bool SameAsLastDrawn() {
     return std::equal(now.commands.begin(), now.commands.end(), last.commands.begin(), SameCommand);
 }
 
-// Draws every waiting call, in order.
+// Whether c paints every pixel of the surface, hiding all drawn before it.
+bool CoversSurface(const Command& c) {
+    const int* a = c.a;
+    if (c.op == Op::Fill) return true;
+    return c.op == Op::Rect && std::min(a[0], a[2]) <= 0 && std::max(a[0], a[2]) >= kSurfaceWidth - 1 &&
+           std::min(a[1], a[3]) <= 0 && std::max(a[1], a[3]) >= kSurfaceHeight - 1;
+}
+
+// Draws the waiting calls in order, from the last one that paints the whole
+// surface (a menu clears the surface and then paints its background over
+// all of it).
 void DrawRecorded() {
-    if (g.pending.commands.empty()) return;
+    const std::vector<Command>& calls = g.pending.commands;
+    if (calls.empty()) return;
     if (!SameAsLastDrawn()) {
-        for (const Command& c : g.pending.commands) Replay(g_canvas, c, g.pending);
+        size_t from = calls.size() - 1;
+        while (from > 0 && !CoversSurface(calls[from])) --from;
+        for (size_t i = from; i < calls.size(); ++i) Replay(g_canvas, calls[i], g.pending);
         ++g.version;
         g.last.Swap(g.pending);
         g.lastValid = true;

@@ -20,6 +20,7 @@
 
 #include "platform/backend.h"
 #include "platform/input.h"
+#include "platform/utf8.h"
 
 namespace {
 
@@ -268,19 +269,13 @@ void PushChar(uint32_t codePoint) {
     InputPush(ev);
 }
 
-// One WM_CHAR per code point of a UTF-8 text-input event.
+// One WM_CHAR per code point of a UTF-8 text-input event; malformed bytes
+// are dropped.
 void PushText(const char* text) {
     const auto* s = reinterpret_cast<const unsigned char*>(text);
-    while (*s) {
-        uint32_t cp = *s;
-        int extra = 0;
-        if (cp >= 0xF0) { cp &= 0x07; extra = 3; }
-        else if (cp >= 0xE0) { cp &= 0x0F; extra = 2; }
-        else if (cp >= 0xC0) { cp &= 0x1F; extra = 1; }
-        ++s;
-        for (; extra > 0 && (*s & 0xC0) == 0x80; --extra, ++s) cp = (cp << 6) | (*s & 0x3F);
-        if (extra == 0) PushChar(cp);
-    }
+    char32_t cp;
+    while (*s)
+        if (NextCodePoint(s, cp)) PushChar(cp);
 }
 
 void HandleKey(const SDL_KeyboardEvent& key, bool down) {

@@ -45,6 +45,7 @@
 #include "platform/draw_state.h"
 #include "platform/generational_cache.h"
 #include "platform/graphics.h"
+#include "platform/utf8.h"
 
 namespace {
 
@@ -90,49 +91,15 @@ using LibraryPtr = std::unique_ptr<std::remove_pointer_t<FT_Library>, FtLibraryD
 
 // --------------------------------------------------------------- UTF-8 ----
 
-// Decodes one character at p (NUL-terminated) and advances p. Malformed,
-// overlong, surrogate or out-of-range sequences yield U+FFFD and consume one
-// byte; a sequence cut short by the NUL never reads past it.
-char32_t NextCodePoint(const unsigned char*& p) {
-    unsigned char b = *p;
-    if (b < 0x80) {
-        ++p;
-        return b;
-    }
-    int extra;
-    char32_t cp;
-    char32_t min;
-    if (b >= 0xC2 && b <= 0xDF) {
-        extra = 1; cp = b & 0x1F; min = 0x80;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-        extra = 2; cp = b & 0x0F; min = 0x800;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-        extra = 3; cp = b & 0x07; min = 0x10000;
-    } else {
-        ++p;
-        return kReplacement;
-    }
-    for (int i = 1; i <= extra; ++i) {
-        unsigned char c = p[i];
-        if ((c & 0xC0) != 0x80) {  // includes the terminating NUL
-            ++p;
-            return kReplacement;
-        }
-        cp = (cp << 6) | (c & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-        ++p;
-        return kReplacement;
-    }
-    p += extra + 1;
-    return cp;
-}
-
 std::u32string DecodeUtf8(const char* text) {
     std::u32string out;
     if (!text) return out;
     const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
-    while (*p) out.push_back(NextCodePoint(p));
+    char32_t cp;
+    while (*p) {
+        NextCodePoint(p, cp);
+        out.push_back(cp);
+    }
     return out;
 }
 
@@ -563,7 +530,8 @@ Run Layout(TextState& s, const char* text, int height) {
     };
     std::vector<Placed> placed;
     while (*p) {
-        char32_t cp = NextCodePoint(p);
+        char32_t cp;
+        NextCodePoint(p, cp);
         auto [faceId, gi] = Resolve(s, cp);
         const Glyph& g = GlyphFor(s, faceId, faceId == 0 ? m.latinPpem : m.cjkPpem, gi);
         if (pen + g.advance > INT_MAX) break;
@@ -835,6 +803,17 @@ bool TextInit(char* error, int errorSize) {
     }
     if (error && errorSize > 0) error[0] = '\0';
     return true;
+}
+
+char32_t TextFirstMissingGlyph(const char* utf8) {
+    TextState& s = State();
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(utf8 ? utf8 : "");
+    char32_t cp;
+    while (*p) {
+        NextCodePoint(p, cp);
+        if (!s.ready || Resolve(s, cp).second == 0) return cp;
+    }
+    return 0;
 }
 
 void TextResetFont() {
