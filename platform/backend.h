@@ -14,7 +14,7 @@ struct FrameRect {
 
 // What a present shows of its frame, worked out by window.cpp, the one place
 // that decides whether a frame changed: the rectangles holding every pixel
-// that differs from the backend's last frame shown (its shown_row), or the
+// that differs from the backend's last frame shown (its shown_frame), or the
 // whole frame when the backend keeps none. `untouched`: nothing wrote the
 // surface since the previous present since open, so no rectangle is given
 // and none was looked for.
@@ -42,10 +42,10 @@ struct PlatformBackend {
     // Waits until at least one event was pumped (used by GetMouseMsg when
     // the queue holds no mouse event).
     void (*wait_event)();
-    // Row y of the last frame shown since open, or nullptr when the backend
-    // keeps none (then every changed frame is handed over whole). Null for a
-    // backend that never keeps one.
-    const uint32_t* (*shown_row)(int y);
+    // The last frame shown since open, its rows `*pitch` words apart, or
+    // nullptr when the backend keeps none (then every changed frame is
+    // handed over whole). Null for a backend that never keeps one.
+    const uint32_t* (*shown_frame)(int* pitch);
 };
 
 void SetPlatformBackend(const PlatformBackend* backend);

@@ -469,9 +469,15 @@ void Close() {
 }
 
 // The last frame shown, for window.cpp to compare the next one with.
-const uint32_t* LastShownRow(int y) {
-    if (!g_window || !g_haveShown || y < 0 || y >= g_shownHeight) return nullptr;
-    return ShownRow(y);
+const uint32_t* LastShownFrame(int* pitch) {
+    if (!g_window || !g_haveShown) return nullptr;
+    if (SurfaceHoldsFrame(g_surface, g_shownWidth, g_shownHeight) && g_surface->pitch % 4 == 0) {
+        *pitch = g_surface->pitch / 4;
+        return static_cast<const uint32_t*>(g_surface->pixels);
+    }
+    if (g_converted.size() < static_cast<size_t>(g_shownWidth) * g_shownHeight) return nullptr;
+    *pitch = g_shownWidth;
+    return g_converted.data();
 }
 
 // Shows what changed of a frame: copies the changed rectangles into the
@@ -562,7 +568,7 @@ void WaitEvent() {
     Pump();
 }
 
-const PlatformBackend kWindowBackend = {"sdl", Open, Close, Present, Pump, Ticks, SleepFor, WaitEvent, LastShownRow};
+const PlatformBackend kWindowBackend = {"sdl", Open, Close, Present, Pump, Ticks, SleepFor, WaitEvent, LastShownFrame};
 
 }  // namespace
 

@@ -48,14 +48,15 @@ void ChangedColumns(const uint32_t* now, const uint32_t* shown, int width, int* 
     *right = r;
 }
 
-// The rectangles of `pixels` that differ from the frame `shown` holds: runs
-// of changed rows (gaps under kRowGap rows joined), each cut to the columns
-// that changed; the last rectangle takes all the rest. Returns their count
-// (0 when the frames are equal).
-int ChangedRects(const uint32_t* pixels, int width, int height, const uint32_t* (*shown)(int),
+// The rectangles of `pixels` that differ from the frame `shownFrame` (rows
+// `pitch` words apart): runs of changed rows (gaps under kRowGap rows
+// joined), each cut to the columns that changed; the last rectangle takes
+// all the rest. Returns their count (0 when the frames are equal).
+int ChangedRects(const uint32_t* pixels, int width, int height, const uint32_t* shownFrame, int pitch,
                  FrameRect* rects) {
     const size_t rowBytes = static_cast<size_t>(width) * 4;
     auto row = [&](int y) { return pixels + static_cast<size_t>(y) * width; };
+    auto shown = [&](int y) { return shownFrame + static_cast<size_t>(y) * static_cast<size_t>(pitch); };
     int count = 0;
     int y = 0;
     while (y < height) {
@@ -92,8 +93,10 @@ void Present() {
     g_presentedVersion = version;
     g_presentedSince = true;
     if (!change.untouched) {
-        if (backend.shown_row && backend.shown_row(0))
-            change.count = ChangedRects(pixels, kSurfaceWidth, kSurfaceHeight, backend.shown_row, rects);
+        int pitch = 0;
+        const uint32_t* shown = backend.shown_frame ? backend.shown_frame(&pitch) : nullptr;
+        if (shown)
+            change.count = ChangedRects(pixels, kSurfaceWidth, kSurfaceHeight, shown, pitch, rects);
         else
             rects[change.count++] = FrameRect{0, 0, kSurfaceWidth, kSurfaceHeight};
     }
