@@ -732,18 +732,24 @@ TEST_F(KitDrawing, InitialStateAndSurface) {
 }
 
 TEST_F(KitDrawing, ColourSettersTouchOnlyTheirColours) {
-    setcolor(RGB(10, 20, 30));
-    EXPECT_EQ(getlinecolor(), RGB(10, 20, 30));
-    EXPECT_EQ(gettextcolor(), RGB(10, 20, 30));
-    setlinecolor(RGB(40, 50, 60));
-    EXPECT_EQ(getlinecolor(), RGB(40, 50, 60));
-    EXPECT_EQ(gettextcolor(), RGB(10, 20, 30));
-    settextcolor(RGB(70, 80, 90));
-    EXPECT_EQ(getlinecolor(), RGB(40, 50, 60));
-    EXPECT_EQ(gettextcolor(), RGB(70, 80, 90));
-    setfillcolor(RGB(1, 1, 1));
-    EXPECT_EQ(getlinecolor(), RGB(40, 50, 60));
-    EXPECT_EQ(getfillcolor(), RGB(1, 1, 1));
+    // Each setter in turn, and the line, text and fill colours after it.
+    struct Step {
+        void (*set)(COLORREF);
+        COLORREF colour, line, text, fill;
+    };
+    const COLORREF white = RGB(255, 255, 255);
+    const Step steps[] = {
+        {setcolor, RGB(10, 20, 30), RGB(10, 20, 30), RGB(10, 20, 30), white},
+        {setlinecolor, RGB(40, 50, 60), RGB(40, 50, 60), RGB(10, 20, 30), white},
+        {settextcolor, RGB(70, 80, 90), RGB(40, 50, 60), RGB(70, 80, 90), white},
+        {setfillcolor, RGB(1, 1, 1), RGB(40, 50, 60), RGB(70, 80, 90), RGB(1, 1, 1)},
+    };
+    for (const Step& k : steps) {
+        k.set(k.colour);
+        EXPECT_EQ(getlinecolor(), k.line);
+        EXPECT_EQ(gettextcolor(), k.text);
+        EXPECT_EQ(getfillcolor(), k.fill);
+    }
 }
 
 TEST_F(KitDrawing, LineThicknessSurvivesColourChanges) {
