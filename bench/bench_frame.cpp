@@ -42,7 +42,7 @@ void PrepareLevel3() {
     game.lastWaveTick = 0;
 }
 
-// Argument 1: drawing deferred and banded, as the game runs; 0: every call
+// Argument 1: drawing deferred, as the game runs; 0: every call
 // drawn straight through, for comparison.
 void BM_GameFrameLevel3(benchmark::State& state) {
     OpenBenchSurface();

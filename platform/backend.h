@@ -1,11 +1,29 @@
 // The boundary between the shared platform code (surface, text, input queue)
 // and what actually shows frames and delivers input: the SDL window in the
-// game executable, the headless twin in tests. A backend is a table of seven
+// game executable, the headless twin in tests. A backend is a table of
 // functions; initgraph opens whichever one was installed last (headless when
 // none was).
 #pragma once
 
 #include <cstdint>
+
+// A rectangle of a frame: columns [x, x + w), rows [y, y + h).
+struct FrameRect {
+    int x, y, w, h;
+};
+
+// What a present shows of its frame, worked out by window.cpp, the one place
+// that decides whether a frame changed: the rectangles holding every pixel
+// that differs from the backend's last frame shown (its shown_frame), or the
+// whole frame when the backend keeps none. `untouched`: nothing wrote the
+// surface since the previous present since open, so no rectangle is given
+// and none was looked for.
+constexpr int kMaxFrameRects = 16;
+struct FrameChange {
+    bool untouched;
+    int count;
+    const FrameRect* rects;  // at most kMaxFrameRects
+};
 
 struct PlatformBackend {
     const char* name;
@@ -13,9 +31,9 @@ struct PlatformBackend {
     // (no newline) into error and returns false.
     bool (*open)(int width, int height, const char* title, char* error, int errorSize);
     void (*close)();
-    // Shows the whole surface: width * height words of 0x00RRGGBB.
-    // `unchanged`: the pixels are those of the previous present since open.
-    void (*present)(const uint32_t* pixels, int width, int height, bool unchanged);
+    // Shows a frame of width * height words of 0x00RRGGBB: what `change`
+    // names of it.
+    void (*present)(const uint32_t* pixels, int width, int height, const FrameChange& change);
     // Moves pending window events into the input queue and updates held keys.
     void (*pump)();
     uint32_t (*ticks)();
@@ -24,6 +42,10 @@ struct PlatformBackend {
     // Waits until at least one event was pumped (used by GetMouseMsg when
     // the queue holds no mouse event).
     void (*wait_event)();
+    // The last frame shown since open, its rows `*pitch` words apart, or
+    // nullptr when the backend keeps none (then every changed frame is
+    // handed over whole). Null for a backend that never keeps one.
+    const uint32_t* (*shown_frame)(int* pitch);
 };
 
 void SetPlatformBackend(const PlatformBackend* backend);

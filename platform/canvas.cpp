@@ -10,8 +10,12 @@
 #include <cmath>
 #include <cstring>
 #include <cwchar>
-#include <emmintrin.h>
 #include <vector>
+
+#if defined(__SSE2__) && !defined(QELVARO_PLAIN_PIXELS)
+#include <emmintrin.h>
+#define QELVARO_SSE2_PIXELS 1
+#endif
 
 namespace {
 
@@ -32,9 +36,10 @@ int64_t ClampPen(int thickness) {
 // Spans of kLibraryFill words or more go to wmemset, which the C library
 // runs with the CPU's widest stores. Shorter ones, such as the rows of
 // obstacles and 2-pixel rings, most of a frame's spans, are stored inline
-// in a few 16-byte stores chosen by length class, the last ones
-// overlapping: a row costs no call and at most one loop.
+// (with SSE2, in a few 16-byte stores chosen by length class, the last ones
+// overlapping): a row costs no call and at most one loop.
 constexpr int64_t kLibraryFill = 256;
+#if QELVARO_SSE2_PIXELS
 inline void Store4(uint32_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
 inline void Store16(uint32_t* p, __m128i v) {
     Store4(p, v);
@@ -75,6 +80,15 @@ inline void FillWords(uint32_t* p, int64_t n, uint32_t pixel) {
     for (int64_t i = 0; i + 16 < n; i += 16) Store16(p + i, v);
     Store16(p + n - 16, v);
 }
+#else
+inline void FillWords(uint32_t* p, int64_t n, uint32_t pixel) {
+    if (n >= kLibraryFill) {
+        wmemset(reinterpret_cast<wchar_t*>(p), static_cast<wchar_t>(pixel), static_cast<size_t>(n));
+        return;
+    }
+    for (int64_t i = 0; i < n; ++i) p[i] = pixel;
+}
+#endif
 
 // Brings a 128-bit coordinate into ClipRect's 64-bit range; anything that
 // far out is off the canvas either way.
@@ -84,12 +98,12 @@ int64_t Saturate(i128 v) {
 
 // Fills [x0, x1] of row y, all three possibly outside the canvas; nothing
 // when x0 > x1 (an empty span, not reversed corners).
-inline void Span(const Canvas& c, int64_t y, i128 x0, i128 x1, uint32_t pixel) {
+inline void FillSpan(const Canvas& c, int64_t y, i128 x0, i128 x1, uint32_t pixel) {
     if (x0 > x1) return;
     int a, top, b, bottom;
     if (!ClipRect(c, Saturate(x0), y, Saturate(x1), y, &a, &top, &b, &bottom)) return;
     if (c.sink) {
-        c.sink->Add(top, a, b);
+        c.sink->Add(Span{top, a, b});
         return;
     }
     FillWords(c.pixels + static_cast<int64_t>(top) * c.pitch + a, b - a + 1, pixel);
@@ -219,7 +233,7 @@ namespace {
 // without padding are one run.
 void FillClipped(const Canvas& c, int x0, int y0, int x1, int y1, uint32_t pixel) {
     if (c.sink) {
-        for (int y = y0; y <= y1; ++y) c.sink->Add(y, x0, x1);
+        for (int y = y0; y <= y1; ++y) c.sink->Add(Span{y, x0, x1});
         return;
     }
     if (x0 == 0 && x1 == c.width - 1 && c.pitch == c.width) {
@@ -261,9 +275,9 @@ void CanvasTextBox(const Canvas& c, int x, int y, const TextBox& box, uint32_t b
         uint32_t* row = c.pixels + static_cast<int64_t>(by0 + (r - firstRow)) * c.pitch + bx0;
         FillWords(row, hi - lo, background);
         for (uint32_t i = box.rowStart[r], end = box.rowStart[r + 1]; i < end; ++i) {
-            const InkSpan& sp = box.spans[i];
-            const int a = std::max(sp.x, lo);
-            const int b = std::min(sp.x + sp.len, hi);
+            const Span& sp = box.spans[i];
+            const int a = std::max(sp.x0, lo);
+            const int b = std::min(sp.x1 + 1, hi);
             if (a < b) FillWords(row + (a - lo), b - a, ink);
         }
     }
@@ -279,39 +293,25 @@ void CanvasImage(const Canvas& c, int x, int y, int width, int height, const uin
                     image + (int64_t{row} - y) * width + (int64_t{x0} - x), bytes);
 }
 
-void CanvasFillSpanRun(const Canvas& canvas, int dx, int dy, const ShapeSpan** next, const ShapeSpan* end,
-                       int32_t minX, int32_t maxX, uint32_t pixel) {
+void CanvasFillSpans(const Canvas& canvas, int dx, int dy, const Span* begin, const Span* end, int32_t minX,
+                     int32_t maxX, uint32_t pixel) {
+    if (begin == end) return;
     // A local copy: the pixel stores cannot change it, so its bounds stay in
     // registers across the spans.
     const Canvas c = canvas;
-    int left, top, right, bottom;
-    if (!ClipRect(c, INT64_MIN, INT64_MIN, INT64_MAX, INT64_MAX, &left, &top, &right, &bottom)) return;
-    const ShapeSpan* p = *next;
-    const int64_t firstRow = int64_t{top} - dy;
-    const int64_t lastRow = int64_t{bottom} - dy;
-    while (p != end && p->y < firstRow) ++p;
-    // The shape's columns, cut by the clip: unchanged means every span lies
-    // inside, and the spans are filled without being clipped one by one.
+    // The moved shape's bounds, cut by the clip: unchanged means every span
+    // lies inside, and the spans are filled without being clipped one by one.
+    const int64_t left = int64_t{minX} + dx, right = int64_t{maxX} + dx;
+    const int64_t top = int64_t{begin->y} + dy, bottom = int64_t{(end - 1)->y} + dy;
     int a0, y0, a1, y1;
-    const bool inside = !c.sink && minX <= maxX &&
-                        ClipRect(c, int64_t{minX} + dx, top, int64_t{maxX} + dx, top, &a0, &y0, &a1, &y1) &&
-                        a0 == int64_t{minX} + dx && a1 == int64_t{maxX} + dx;
-    if (inside) {
-        for (; p != end && p->y <= lastRow; ++p)
+    if (minX > maxX || !ClipRect(c, left, top, right, bottom, &a0, &y0, &a1, &y1)) return;
+    if (!c.sink && a0 == left && a1 == right && y0 == top && y1 == bottom) {
+        for (const Span* p = begin; p != end; ++p)
             FillWords(c.pixels + ((p->y + int64_t{dy}) * c.pitch + dx + p->x0), int64_t{p->x1} - p->x0 + 1, pixel);
-    } else {
-        for (; p != end && p->y <= lastRow; ++p) {
-            int a, y, b, yb;
-            if (!ClipRect(c, int64_t{p->x0} + dx, p->y + int64_t{dy}, int64_t{p->x1} + dx, p->y + int64_t{dy}, &a, &y,
-                          &b, &yb))
-                continue;
-            if (c.sink)
-                c.sink->Add(y, a, b);
-            else
-                FillWords(c.pixels + static_cast<int64_t>(y) * c.pitch + a, b - a + 1, pixel);
-        }
+        return;
     }
-    *next = p;
+    for (const Span* p = begin; p != end; ++p)
+        FillSpan(c, p->y + int64_t{dy}, i128{p->x0} + dx, i128{p->x1} + dx, pixel);
 }
 
 void CanvasFillCircle(const Canvas& c, int cx, int cy, int r, uint32_t pixel) {
@@ -321,7 +321,7 @@ void CanvasFillCircle(const Canvas& c, int cx, int cy, int r, uint32_t pixel) {
     DiscRows disc(r);
     for (int64_t y = y0; y <= y1; ++y) {
         const int64_t w = disc.HalfWidth(y - cy);
-        if (w >= 0) Span(c, y, static_cast<i128>(cx) - w, static_cast<i128>(cx) + w, pixel);
+        if (w >= 0) FillSpan(c, y, static_cast<i128>(cx) - w, static_cast<i128>(cx) + w, pixel);
     }
 }
 
@@ -338,10 +338,10 @@ void CanvasRing(const Canvas& c, int cx, int cy, int r, int thickness, uint32_t 
         const int64_t wi = innerRows.HalfWidth(y - cy);
         if (wo < 0) continue;
         if (wi < 0) {
-            Span(c, y, static_cast<i128>(cx) - wo, static_cast<i128>(cx) + wo, pixel);
+            FillSpan(c, y, static_cast<i128>(cx) - wo, static_cast<i128>(cx) + wo, pixel);
         } else {
-            Span(c, y, static_cast<i128>(cx) - wo, static_cast<i128>(cx) - wi - 1, pixel);
-            Span(c, y, static_cast<i128>(cx) + wi + 1, static_cast<i128>(cx) + wo, pixel);
+            FillSpan(c, y, static_cast<i128>(cx) - wo, static_cast<i128>(cx) - wi - 1, pixel);
+            FillSpan(c, y, static_cast<i128>(cx) + wi + 1, static_cast<i128>(cx) + wo, pixel);
         }
     }
 }
@@ -388,7 +388,7 @@ void PolygonRows(const Canvas& c, const int* xy, int64_t count, int64_t y0, int6
         const int64_t ax = xy[2 * i], ay = xy[2 * i + 1], bx = xy[2 * j], by = xy[2 * j + 1];
         if (ay == by) {
             // Horizontal edges lie on the boundary: drawn whole.
-            if (ay >= y0 && ay <= y1) Span(c, ay, std::min(ax, bx), std::max(ax, bx), pixel);
+            if (ay >= y0 && ay <= y1) FillSpan(c, ay, std::min(ax, bx), std::max(ax, bx), pixel);
             continue;
         }
         Edge& e = edges[edgeCount++];
@@ -404,7 +404,7 @@ void PolygonRows(const Canvas& c, const int* xy, int64_t count, int64_t y0, int6
         e.row = e.yMin - 1;
         // The edge's lower end vertex is on the boundary but owned by no
         // crossing.
-        if (e.yMax >= y0 && e.yMax <= y1) Span(c, e.yMax, e.xBottom, e.xBottom, pixel);
+        if (e.yMax >= y0 && e.yMax <= y1) FillSpan(c, e.yMax, e.xBottom, e.xBottom, pixel);
     }
     auto before = [](const Crossing& a, const Crossing& b) {
         return a.whole != b.whole ? a.whole < b.whole : a.r * b.den < b.r * a.den;
@@ -433,7 +433,7 @@ void PolygonRows(const Canvas& c, const int* xy, int64_t count, int64_t y0, int6
             // The common row of the game's convex shapes.
             const Crossing& a = before(xs[1], xs[0]) ? xs[1] : xs[0];
             const Crossing& b = &a == &xs[0] ? xs[1] : xs[0];
-            Span(c, y, a.whole + (a.r != 0 ? 1 : 0), b.whole, pixel);
+            FillSpan(c, y, a.whole + (a.r != 0 ? 1 : 0), b.whole, pixel);
             continue;
         }
         if (n <= 8) {
@@ -443,7 +443,7 @@ void PolygonRows(const Canvas& c, const int* xy, int64_t count, int64_t y0, int6
             std::sort(xs, xs + n, before);
         }
         for (size_t k = 0; k + 1 < n; k += 2)
-            Span(c, y, xs[k].whole + (xs[k].r != 0 ? 1 : 0), xs[k + 1].whole, pixel);
+            FillSpan(c, y, xs[k].whole + (xs[k].r != 0 ? 1 : 0), xs[k + 1].whole, pixel);
     }
 }
 
@@ -489,9 +489,9 @@ void ThinLine(const Canvas& c, int x1, int y1, int x2, int y2, uint32_t pixel) {
     const int64_t u0 = steep ? top : left, u1 = steep ? bottom : right;
     auto plot = [&](int64_t u, int64_t v) {
         if (steep)
-            Span(c, u, v, v, pixel);
+            FillSpan(c, u, v, v, pixel);
         else
-            Span(c, v, u, u, pixel);
+            FillSpan(c, v, u, u, pixel);
     };
     if (du == 0) {
         plot(u0, va);
@@ -586,7 +586,7 @@ void CanvasLine(const Canvas& c, int x1, int y1, int x2, int y2, int thickness, 
             LinearRange(2 * dx, dx * (e - ax) + dy * (py - ay), 0, len2, &x0, &x1r);
             add(x0, x1r);
         }
-        if (lo <= hi) Span(c, y, lo, hi, pixel);
+        if (lo <= hi) FillSpan(c, y, lo, hi, pixel);
     }
 }
 
@@ -599,7 +599,7 @@ void CanvasFillRoundRect(const Canvas& c, int left, int top, int right, int bott
     if (!ClipRows(c, t, b, &y0, &y1)) return;
     for (int64_t y = y0; y <= y1; ++y) {
         int64_t x0, x1;
-        if (RoundRectRow(l, t, r, b, ew, eh, y, &x0, &x1)) Span(c, y, x0, x1, fill);
+        if (RoundRectRow(l, t, r, b, ew, eh, y, &x0, &x1)) FillSpan(c, y, x0, x1, fill);
     }
 }
 
@@ -625,10 +625,10 @@ void CanvasRoundRectOutline(const Canvas& c, int left, int top, int right, int b
         int64_t x0, x1, i0, i1;
         if (!RoundRectRow(ol, ot, orr, ob, oew, oeh, y, &x0, &x1)) continue;
         if (hasInner && RoundRectRow(il, it, ir, ib, iew, ieh, y, &i0, &i1)) {
-            Span(c, y, x0, i0 - 1, pixel);
-            Span(c, y, i1 + 1, x1, pixel);
+            FillSpan(c, y, x0, i0 - 1, pixel);
+            FillSpan(c, y, i1 + 1, x1, pixel);
         } else {
-            Span(c, y, x0, x1, pixel);
+            FillSpan(c, y, x0, x1, pixel);
         }
     }
 }

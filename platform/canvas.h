@@ -11,12 +11,22 @@
 #include <cstddef>
 #include <cstdint>
 
-// Takes the spans a primitive would fill, instead of the pixels: row y,
-// columns x0..x1 (inclusive, already clipped). graphics.cpp collects a
-// shape's spans this way to draw the same shape again at other places.
+// One row of pixels: row y, columns x0..x1 (inclusive). A primitive's
+// spans handed to a SpanSink, a recorded shape's spans (graphics.cpp, there
+// relative to the place the shape is drawn at) and a text box's ink
+// (text.cpp, relative to the box) all take this form.
+struct Span {
+    int32_t y;
+    int32_t x0;
+    int32_t x1;
+};
+
+// Takes the spans a primitive would fill, instead of the pixels (already
+// clipped). graphics.cpp collects a shape's spans this way to draw the same
+// shape again at other places.
 class SpanSink {
 public:
-    virtual void Add(int y, int x0, int x1) = 0;
+    virtual void Add(const Span& span) = 0;
 
 protected:
     ~SpanSink() = default;
@@ -29,8 +39,8 @@ struct Canvas {
     int pitch;  // words per row
     // Inclusive clip rectangle, further cut to the canvas. A primitive drawn
     // with a clip writes exactly the pixels of its unclipped drawing that lie
-    // inside it, so a picture drawn band by band (graphics.cpp does) equals
-    // the picture drawn whole.
+    // inside it, so a picture drawn piece by piece equals the picture drawn
+    // whole.
     int clipLeft = 0;
     int clipTop = 0;
     int clipRight = INT_MAX;
@@ -131,15 +141,10 @@ void CanvasRoundRectOutline(const Canvas& c, int left, int top, int right, int b
 // A laid-out text box (text.cpp makes them): width x height pixels, the ink
 // as spans sorted by row, the spans of row r being spans[rowStart[r],
 // rowStart[r + 1]), every span inside the box.
-struct InkSpan {
-    int32_t row;
-    int32_t x;
-    int32_t len;
-};
 struct TextBox {
     int width;
     int height;
-    const InkSpan* spans;
+    const Span* spans;
     const uint32_t* rowStart;  // height + 1 entries
 };
 // The box at (x, y): background everywhere, ink on the spans.
@@ -147,17 +152,8 @@ void CanvasTextBox(const Canvas& c, int x, int y, const TextBox& box, uint32_t b
 // Copies a width x height image (rows of `width` words) to (x, y).
 void CanvasImage(const Canvas& c, int x, int y, int width, int height, const uint32_t* image);
 
-// One row of a shape's pixels, relative to the place it is drawn at.
-struct ShapeSpan {
-    int32_t y;
-    int32_t x0;
-    int32_t x1;  // inclusive
-};
-// Fills a shape's spans (sorted by y) moved by (dx, dy), band after band
-// down the canvas: from *next on down to the clip's bottom row, passing over
-// those above its top row, and leaves *next on the first span below the
-// clip. minX and maxX are the least x0 and the greatest x1 of the spans:
-// when the moved shape lies between the clip's columns, its spans are filled
-// without clipping each.
-void CanvasFillSpanRun(const Canvas& c, int dx, int dy, const ShapeSpan** next, const ShapeSpan* end, int32_t minX,
-                       int32_t maxX, uint32_t pixel);
+// Fills a shape's spans [begin, end) (sorted by y) moved by (dx, dy). minX
+// and maxX are the least x0 and the greatest x1 of the spans: when the moved
+// shape lies inside the clip, its spans are filled without clipping each.
+void CanvasFillSpans(const Canvas& c, int dx, int dy, const Span* begin, const Span* end, int32_t minX, int32_t maxX,
+                     uint32_t pixel);

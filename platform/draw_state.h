@@ -4,17 +4,15 @@
 // The kit's drawing calls do not touch the surface at once: they are recorded
 // with their colours and pen, and drawn when the pixels are next looked at
 // (SurfaceCanvas, GetImageBuffer, getpixel; presenting goes through
-// FinishedSurface). Then the surface is drawn in bands of a few rows, each
-// band replaying only the calls that reach it and starting from the last call
-// that covers it whole, so each pixel of a frame is written to memory about
-// once. A list equal to the one drawn last, on a surface nobody else wrote
-// since, is not drawn again. The pixels are exactly those of drawing every
-// call straight away.
+// FinishedSurface), in the order they were made. A list equal to the one
+// drawn last, on a surface nobody else wrote since, is not drawn again. The
+// pixels are exactly those of drawing every call straight away.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/canvas.h"
 #include "platform/graphics.h"
@@ -53,9 +51,11 @@ DrawState& CurrentDrawState();
 void ResetDrawState();
 
 // outtextxy's box on the surface, drawn or recorded like the other calls;
-// `owner` keeps the spans of `box` alive until the box is drawn.
-void SurfaceTextBox(int x, int y, const TextBox& box, std::shared_ptr<const void> owner, uint32_t background,
-                    uint32_t ink);
+// `owner` keeps the spans of `box` alive until the box is drawn. `image`,
+// when given, holds the box's finished pixels in these colours, drawn in
+// place of the spans when drawing is deferred.
+void SurfaceTextBox(int x, int y, const TextBox& box, std::shared_ptr<const void> owner,
+                    std::shared_ptr<const std::vector<uint32_t>> image, uint32_t background, uint32_t ink);
 
 // For tests: false draws every call straight away (the plain path the
 // recorded one must match); the recorded calls are drawn first.

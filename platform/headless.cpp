@@ -93,7 +93,8 @@ bool Open(int, int, const char*, char*, int) {
 
 void Close() {}
 
-void Present(const uint32_t* pixels, int width, int height, bool unchanged) {
+void Present(const uint32_t* pixels, int width, int height, const FrameChange& change) {
+    const bool unchanged = change.untouched;
     State& s = S();
     if (s.skipNextPresent) {
         s.skipNextPresent = false;
@@ -128,7 +129,7 @@ void WaitEvent() {
     }
 }
 
-const PlatformBackend kBackend = {"headless", Open, Close, Present, Pump, Ticks, SleepFor, WaitEvent};
+const PlatformBackend kBackend = {"headless", Open, Close, Present, Pump, Ticks, SleepFor, WaitEvent, nullptr};
 
 ExMessage MouseEvent(uint16_t kind, int x, int y) {
     ExMessage ev{};

@@ -20,6 +20,7 @@
 
 #include "platform/backend.h"
 #include "platform/input.h"
+#include "platform/utf8.h"
 
 namespace {
 
@@ -268,19 +269,13 @@ void PushChar(uint32_t codePoint) {
     InputPush(ev);
 }
 
-// One WM_CHAR per code point of a UTF-8 text-input event.
+// One WM_CHAR per code point of a UTF-8 text-input event; malformed bytes
+// are dropped.
 void PushText(const char* text) {
     const auto* s = reinterpret_cast<const unsigned char*>(text);
-    while (*s) {
-        uint32_t cp = *s;
-        int extra = 0;
-        if (cp >= 0xF0) { cp &= 0x07; extra = 3; }
-        else if (cp >= 0xE0) { cp &= 0x0F; extra = 2; }
-        else if (cp >= 0xC0) { cp &= 0x1F; extra = 1; }
-        ++s;
-        for (; extra > 0 && (*s & 0xC0) == 0x80; --extra, ++s) cp = (cp << 6) | (*s & 0x3F);
-        if (extra == 0) PushChar(cp);
-    }
+    char32_t cp;
+    while (*s)
+        if (NextCodePoint(s, cp)) PushChar(cp);
 }
 
 void HandleKey(const SDL_KeyboardEvent& key, bool down) {
@@ -473,61 +468,38 @@ void Close() {
     SDL_Quit();
 }
 
-// Changed rows closer than this are sent as one rectangle; each rectangle
-// costs a request to the server, each row in it a copy.
-constexpr int kRowGap = 8;
-constexpr int kMaxRects = 16;
-
-// Columns [left, right] of row y that differ from the last frame shown (the
-// row is known to differ).
-void ChangedColumns(const uint32_t* now, const uint32_t* shown, int width, int* left, int* right) {
-    int l = 0;
-    while (l < width - 1 && now[l] == shown[l]) ++l;
-    int r = width - 1;
-    while (r > l && now[r] == shown[r]) --r;
-    *left = l;
-    *right = r;
+// The last frame shown, for window.cpp to compare the next one with.
+const uint32_t* LastShownFrame(int* pitch) {
+    if (!g_window || !g_haveShown) return nullptr;
+    if (SurfaceHoldsFrame(g_surface, g_shownWidth, g_shownHeight) && g_surface->pitch % 4 == 0) {
+        *pitch = g_surface->pitch / 4;
+        return static_cast<const uint32_t*>(g_surface->pixels);
+    }
+    if (g_converted.size() < static_cast<size_t>(g_shownWidth) * g_shownHeight) return nullptr;
+    *pitch = g_shownWidth;
+    return g_converted.data();
 }
 
-// Shows a frame only where it differs from the last one shown: runs of
-// changed rows (gaps under kRowGap rows joined), each cut to the columns that
-// changed. A frame equal to the last one costs one comparison and reaches
-// neither the window nor the X server, so a menu redrawn every 10 ms with
-// nothing moving stays idle.
-void Present(const uint32_t* pixels, int width, int height, bool unchanged) {
+// Shows what changed of a frame: copies the changed rectangles into the
+// last frame shown and sends them to the window. A frame equal to the last
+// one reaches neither the window nor the X server, so a menu redrawn every
+// 10 ms with nothing moving stays idle.
+void Present(const uint32_t* pixels, int width, int height, const FrameChange& change) {
     if (g_presentHook) g_presentHook();
     if (!g_window) return;
     if (!g_surface || g_surfaceStale) FetchSurface();
     if (!g_surface) return;
-    // What the comparison below would find without looking.
-    if (unchanged && g_haveShown && width == g_shownWidth && height == g_shownHeight) return;
-    const size_t rowBytes = static_cast<size_t>(width) * 4;
-    auto row = [&](int y) { return pixels + static_cast<size_t>(y) * width; };
-    SDL_Rect rects[kMaxRects];
+    SDL_Rect rects[kMaxFrameRects];
     int count = 0;
     if (g_haveShown && width == g_shownWidth && height == g_shownHeight) {
-        int y = 0;
-        while (y < height) {
-            if (std::memcmp(row(y), ShownRow(y), rowBytes) == 0) {
-                ++y;
-                continue;
-            }
-            // A run of changed rows; the last rectangle takes all the rest.
-            const int gap = count == kMaxRects - 1 ? height : kRowGap;
-            int top = y, lastChanged = y, left = width, right = -1;
-            for (; y < height && y - lastChanged <= gap; ++y) {
-                if (std::memcmp(row(y), ShownRow(y), rowBytes) == 0) continue;
-                int l, r;
-                ChangedColumns(row(y), ShownRow(y), width, &l, &r);
-                if (l < left) left = l;
-                if (r > right) right = r;
-                lastChanged = y;
-            }
-            rects[count++] = SDL_Rect{left, top, right - left + 1, lastChanged - top + 1};
-            y = lastChanged + 1;
+        for (int i = 0; i < change.count && count < kMaxFrameRects; ++i) {
+            const FrameRect& r = change.rects[i];
+            rects[count++] = SDL_Rect{r.x, r.y, r.w, r.h};
         }
         if (count == 0) return;
     } else {
+        // Nothing shown to build on (the first frame, or a surface lost):
+        // all of it, whatever changed.
         g_shownWidth = width;
         g_shownHeight = height;
         rects[count++] = SDL_Rect{0, 0, width, height};
@@ -542,7 +514,7 @@ void Present(const uint32_t* pixels, int width, int height, bool unchanged) {
         const SDL_Rect& r = rects[i];
         for (int y = r.y; y < r.y + r.h; ++y) {
             uint32_t* to = direct ? const_cast<uint32_t*>(ShownRow(y)) : g_converted.data() + static_cast<size_t>(y) * width;
-            std::memcpy(to + r.x, row(y) + r.x, static_cast<size_t>(r.w) * 4);
+            std::memcpy(to + r.x, pixels + static_cast<size_t>(y) * width + r.x, static_cast<size_t>(r.w) * 4);
         }
         if (!direct) ConvertRows(r.y, r.y + r.h - 1);
     }
@@ -596,7 +568,7 @@ void WaitEvent() {
     Pump();
 }
 
-const PlatformBackend kWindowBackend = {"sdl", Open, Close, Present, Pump, Ticks, SleepFor, WaitEvent};
+const PlatformBackend kWindowBackend = {"sdl", Open, Close, Present, Pump, Ticks, SleepFor, WaitEvent, LastShownFrame};
 
 }  // namespace
 

@@ -43,7 +43,9 @@
 
 #include "platform/canvas.h"
 #include "platform/draw_state.h"
+#include "platform/generational_cache.h"
 #include "platform/graphics.h"
+#include "platform/utf8.h"
 
 namespace {
 
@@ -89,49 +91,15 @@ using LibraryPtr = std::unique_ptr<std::remove_pointer_t<FT_Library>, FtLibraryD
 
 // --------------------------------------------------------------- UTF-8 ----
 
-// Decodes one character at p (NUL-terminated) and advances p. Malformed,
-// overlong, surrogate or out-of-range sequences yield U+FFFD and consume one
-// byte; a sequence cut short by the NUL never reads past it.
-char32_t NextCodePoint(const unsigned char*& p) {
-    unsigned char b = *p;
-    if (b < 0x80) {
-        ++p;
-        return b;
-    }
-    int extra;
-    char32_t cp;
-    char32_t min;
-    if (b >= 0xC2 && b <= 0xDF) {
-        extra = 1; cp = b & 0x1F; min = 0x80;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-        extra = 2; cp = b & 0x0F; min = 0x800;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-        extra = 3; cp = b & 0x07; min = 0x10000;
-    } else {
-        ++p;
-        return kReplacement;
-    }
-    for (int i = 1; i <= extra; ++i) {
-        unsigned char c = p[i];
-        if ((c & 0xC0) != 0x80) {  // includes the terminating NUL
-            ++p;
-            return kReplacement;
-        }
-        cp = (cp << 6) | (c & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-        ++p;
-        return kReplacement;
-    }
-    p += extra + 1;
-    return cp;
-}
-
 std::u32string DecodeUtf8(const char* text) {
     std::u32string out;
     if (!text) return out;
     const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
-    while (*p) out.push_back(NextCodePoint(p));
+    char32_t cp;
+    while (*p) {
+        NextCodePoint(p, cp);
+        out.push_back(cp);
+    }
     return out;
 }
 
@@ -328,9 +296,6 @@ bool ReadMetrics(Face& f) {
 
 // ---------------------------------------------------------- glyph data ----
 
-// One horizontal run of set pixels.
-using Span = InkSpan;
-
 struct Glyph {
     int advance = 0;   // pixels
     int left = 0;      // bitmap origin relative to the pen
@@ -362,52 +327,66 @@ struct Metrics {
     int cjkPpem;
 };
 
-// Laid-out strings in two generations: a hit in the older one moves the
-// entry to the current one; when the current one fills up it becomes the
-// older one and the previous older one is dropped. Strings drawn every frame
-// stay; strings that change every frame (coordinates) age out. The current
-// generation is full at kLayoutGeneration strings or kLayoutGenerationBytes.
-class LayoutCache {
-public:
-    const RunPtr* Find(const std::string& key) {
-        auto it = current_.find(key);
-        if (it != current_.end()) return &it->second;
-        auto old = older_.find(key);
-        if (old == older_.end()) return nullptr;
-        auto node = older_.extract(old);
-        return &Promote(std::move(node));
+// Laid-out strings in two generations (see generational_cache.h): strings
+// drawn every frame stay; strings that change every frame (coordinates) age
+// out. An entry weighs its key, its map node and its run's vectors.
+struct RunWeight {
+    size_t operator()(const std::string& key, const RunPtr& run) const {
+        return sizeof(std::pair<const std::string, RunPtr>) + key.capacity() + run->Bytes();
     }
-    const RunPtr& Insert(const std::string& key, Run&& run) {
-        Rotate();
-        currentBytes_ += EntryBytes(key, run);
-        return current_.emplace(key, std::make_shared<const Run>(std::move(run))).first->second;
+};
+using LayoutCache = GenerationalCache<RunPtr, RunWeight>;
+
+// Text boxes drawn again and again in the same colours (the heads-up
+// display's captions, the menus' labels) are kept as finished pixels, which
+// graphics.cpp draws as one copy a row instead of a background fill and a
+// fill per ink span. Keyed by the laid-out string's key and the colours; a
+// box is kept from its second request on, so a readout that changes every
+// frame is never kept. Past kMaxEntries or kMaxBytes all are dropped. The
+// heads-up display's captions take about 50 kB; big titles are not kept.
+class TextImages {
+public:
+    using Image = std::shared_ptr<const std::vector<uint32_t>>;
+    // The finished pixels of run's box in these colours, or nullptr while
+    // they are not kept. key names run (its text and height).
+    Image Find(const std::string& key, const Run& run, uint32_t background, uint32_t ink) {
+        if (int64_t{run.width} * run.height > kMaxBoxPixels) return nullptr;
+        std::string& full = keyBuffer_;
+        full = key;
+        full.append(reinterpret_cast<const char*>(&background), sizeof background);
+        full.append(reinterpret_cast<const char*>(&ink), sizeof ink);
+        auto it = entries_.find(full);
+        if (it == entries_.end()) {
+            if (entries_.size() >= kMaxEntries) Clear();
+            entries_.emplace(full, nullptr);
+            return nullptr;
+        }
+        if (!it->second) {
+            const size_t pixels = static_cast<size_t>(run.width) * static_cast<size_t>(run.height);
+            if (bytes_ + pixels * sizeof(uint32_t) > kMaxBytes) {
+                Clear();
+                return nullptr;
+            }
+            auto image = std::make_shared<std::vector<uint32_t>>(pixels);
+            const Canvas canvas{image->data(), run.width, run.height, run.width};
+            CanvasTextBox(canvas, 0, 0, run.Box(), background, ink);
+            bytes_ += pixels * sizeof(uint32_t);
+            it->second = std::move(image);
+        }
+        return it->second;
     }
     void Clear() {
-        current_.clear();
-        older_.clear();
-        currentBytes_ = 0;
+        entries_.clear();
+        bytes_ = 0;
     }
 
 private:
-    using Map = std::unordered_map<std::string, RunPtr>;
-    static size_t EntryBytes(const std::string& key, const Run& run) {
-        return sizeof(Map::value_type) + key.capacity() + run.Bytes();
-    }
-    void Rotate() {
-        if (current_.size() >= kLayoutGeneration || currentBytes_ >= kLayoutGenerationBytes) {
-            older_ = std::move(current_);
-            current_ = Map();
-            currentBytes_ = 0;
-        }
-    }
-    const RunPtr& Promote(Map::node_type&& node) {
-        Rotate();
-        currentBytes_ += EntryBytes(node.key(), *node.mapped());
-        return current_.insert(std::move(node)).position->second;
-    }
-    Map current_;
-    Map older_;
-    size_t currentBytes_ = 0;
+    static constexpr size_t kMaxEntries = 64;
+    static constexpr size_t kMaxBytes = 64 * 1024;
+    static constexpr int64_t kMaxBoxPixels = 8 * 1024;
+    std::unordered_map<std::string, Image> entries_;
+    size_t bytes_ = 0;
+    std::string keyBuffer_;
 };
 
 // --------------------------------------------------------------- state ----
@@ -426,14 +405,16 @@ struct TextState {
     std::unordered_map<int, Metrics> metrics;          // by requested height
     std::unordered_map<char32_t, std::pair<int, FT_UInt>> charMap;  // face 0/1
     std::unordered_map<uint64_t, Glyph> glyphs;         // (face, ppem, glyph)
-    LayoutCache layouts;
+    LayoutCache layouts{TurnOver::OnAdd, kLayoutGeneration, kLayoutGenerationBytes};
     std::string keyBuffer;
+    TextImages images;
 
     void ClearCaches() {
         metrics.clear();
         charMap.clear();
         glyphs.clear();
         layouts.Clear();
+        images.Clear();
     }
 };
 
@@ -498,7 +479,7 @@ void AppendRowSpans(std::vector<Span>& out, int row, const unsigned char* bits, 
         if (x >= width) break;
         int start = x;
         while (x < width && on(x)) ++x;
-        out.push_back(Span{row, start, x - start});
+        out.push_back(Span{row, start, x - 1});
     }
 }
 
@@ -549,7 +530,8 @@ Run Layout(TextState& s, const char* text, int height) {
     };
     std::vector<Placed> placed;
     while (*p) {
-        char32_t cp = NextCodePoint(p);
+        char32_t cp;
+        NextCodePoint(p, cp);
         auto [faceId, gi] = Resolve(s, cp);
         const Glyph& g = GlyphFor(s, faceId, faceId == 0 ? m.latinPpem : m.cjkPpem, gi);
         if (pen + g.advance > INT_MAX) break;
@@ -561,46 +543,49 @@ Run Layout(TextState& s, const char* text, int height) {
         int rowOffset = m.baseline - pl.glyph->top;
         int64_t x0 = pl.pen + pl.glyph->left;
         for (const Span& sp : pl.glyph->spans) {
-            int row = sp.row + rowOffset;
+            int row = sp.y + rowOffset;
             if (row < 0 || row >= m.cell) continue;
-            int64_t a = std::max<int64_t>(x0 + sp.x, 0);
-            int64_t b = std::min<int64_t>(x0 + sp.x + sp.len, run.width);
-            if (a >= b) continue;
-            run.spans.push_back(Span{row, static_cast<int32_t>(a), static_cast<int32_t>(b - a)});
+            int64_t a = std::max<int64_t>(x0 + sp.x0, 0);
+            int64_t b = std::min<int64_t>(x0 + sp.x1, run.width - 1);
+            if (a > b) continue;
+            run.spans.push_back(Span{row, static_cast<int32_t>(a), static_cast<int32_t>(b)});
         }
     }
     std::sort(run.spans.begin(), run.spans.end(), [](const Span& a, const Span& b) {
-        return a.row != b.row ? a.row < b.row : a.x < b.x;
+        return a.y != b.y ? a.y < b.y : a.x0 < b.x0;
     });
     // Join spans that touch or overlap (neighbouring glyphs' ink).
     std::vector<Span> merged;
     merged.reserve(run.spans.size());
     for (const Span& sp : run.spans) {
-        if (!merged.empty() && merged.back().row == sp.row &&
-            merged.back().x + merged.back().len >= sp.x) {
+        if (!merged.empty() && merged.back().y == sp.y && merged.back().x1 + 1 >= sp.x0) {
             Span& last = merged.back();
-            last.len = std::max(last.x + last.len, sp.x + sp.len) - last.x;
+            last.x1 = std::max(last.x1, sp.x1);
         } else {
             merged.push_back(sp);
         }
     }
     run.spans = std::move(merged);
     run.rowStart.assign(static_cast<size_t>(run.height) + 1, 0);
-    for (const Span& sp : run.spans) ++run.rowStart[static_cast<size_t>(sp.row) + 1];
+    for (const Span& sp : run.spans) ++run.rowStart[static_cast<size_t>(sp.y) + 1];
     for (int r = 0; r < run.height; ++r) run.rowStart[r + 1] += run.rowStart[r];
     return run;
 }
 
 // The laid-out string for the current font, from the cache when possible;
-// a text too long to cache is laid out for this call only.
+// a text too long to cache is laid out for this call only. Leaves the run's
+// cache key in s.keyBuffer, empty for a run not cached.
 RunPtr CurrentRun(TextState& s, const char* text) {
     size_t len = std::strlen(text);
-    if (len > kMaxCachedTextBytes) return std::make_shared<const Run>(Layout(s, text, s.height));
     std::string& key = s.keyBuffer;
+    if (len > kMaxCachedTextBytes) {
+        key.clear();
+        return std::make_shared<const Run>(Layout(s, text, s.height));
+    }
     key.assign(reinterpret_cast<const char*>(&s.height), sizeof s.height);
     key.append(text, len);
     if (const RunPtr* hit = s.layouts.Find(key)) return *hit;
-    return s.layouts.Insert(key, Layout(s, text, s.height));
+    return s.layouts.Insert(key, std::make_shared<const Run>(Layout(s, text, s.height)));
 }
 
 // ------------------------------------------------------------- TextInit ----
@@ -820,6 +805,17 @@ bool TextInit(char* error, int errorSize) {
     return true;
 }
 
+char32_t TextFirstMissingGlyph(const char* utf8) {
+    TextState& s = State();
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(utf8 ? utf8 : "");
+    char32_t cp;
+    while (*p) {
+        NextCodePoint(p, cp);
+        if (!s.ready || Resolve(s, cp).second == 0) return cp;
+    }
+    return 0;
+}
+
 void TextResetFont() {
     TextState& s = State();
     s.height = kDefaultCellHeight;
@@ -863,6 +859,10 @@ void outtextxy(int x, int y, const char* text) {
     RunPtr run = CurrentRun(s, text);
     if (run->width <= 0) return;
     const DrawState& ds = CurrentDrawState();
+    const uint32_t background = PixelFromColor(ds.bkColor), ink = PixelFromColor(ds.textColor);
+    const bool onSurface = int64_t{y} + run->height > 0 && y < kSurfaceHeight;
+    TextImages::Image image;
+    if (onSurface && !s.keyBuffer.empty()) image = s.images.Find(s.keyBuffer, *run, background, ink);
     const TextBox box = run->Box();
-    SurfaceTextBox(x, y, box, std::move(run), PixelFromColor(ds.bkColor), PixelFromColor(ds.textColor));
+    SurfaceTextBox(x, y, box, std::move(run), std::move(image), background, ink);
 }

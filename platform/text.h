@@ -13,6 +13,11 @@ void SetRequiredText(const char* utf8);
 // last successful call stay in use, and before any success nothing is drawn.
 bool TextInit(char* error, int errorSize);
 
+// The first character of utf8 that neither face found by TextInit has a
+// glyph for (it would draw as the missing-glyph box), or 0 when every
+// character has one. Malformed bytes count as U+FFFD.
+char32_t TextFirstMissingGlyph(const char* utf8);
+
 // The initial font: height 16, face "System" (any sans face), no
 // anti-aliasing.
 void TextResetFont();

@@ -33,13 +33,74 @@ bool g_presentedSince = false;
     std::exit(1);
 }
 
+// Changed rows closer than this are handed over as one rectangle; each
+// rectangle costs the window a request to its server, each row in it a copy.
+constexpr int kRowGap = 8;
+
+// Columns [left, right] of a row that differ from the row shown (the row is
+// known to differ).
+void ChangedColumns(const uint32_t* now, const uint32_t* shown, int width, int* left, int* right) {
+    int l = 0;
+    while (l < width - 1 && now[l] == shown[l]) ++l;
+    int r = width - 1;
+    while (r > l && now[r] == shown[r]) --r;
+    *left = l;
+    *right = r;
+}
+
+// The rectangles of `pixels` that differ from the frame `shownFrame` (rows
+// `pitch` words apart): runs of changed rows (gaps under kRowGap rows
+// joined), each cut to the columns that changed; the last rectangle takes
+// all the rest. Returns their count (0 when the frames are equal).
+int ChangedRects(const uint32_t* pixels, int width, int height, const uint32_t* shownFrame, int pitch,
+                 FrameRect* rects) {
+    const size_t rowBytes = static_cast<size_t>(width) * 4;
+    auto row = [&](int y) { return pixels + static_cast<size_t>(y) * width; };
+    auto shown = [&](int y) { return shownFrame + static_cast<size_t>(y) * static_cast<size_t>(pitch); };
+    int count = 0;
+    int y = 0;
+    while (y < height) {
+        if (std::memcmp(row(y), shown(y), rowBytes) == 0) {
+            ++y;
+            continue;
+        }
+        const int gap = count == kMaxFrameRects - 1 ? height : kRowGap;
+        int top = y, lastChanged = y, left = width, right = -1;
+        for (; y < height && y - lastChanged <= gap; ++y) {
+            if (std::memcmp(row(y), shown(y), rowBytes) == 0) continue;
+            int l, r;
+            ChangedColumns(row(y), shown(y), width, &l, &r);
+            if (l < left) left = l;
+            if (r > right) right = r;
+            lastChanged = y;
+        }
+        rects[count++] = FrameRect{left, top, right - left + 1, lastChanged - top + 1};
+        y = lastChanged + 1;
+    }
+    return count;
+}
+
+// Hands the finished surface to the backend with what changed in it: nothing
+// when no one wrote the surface since the last present (a menu redrawn with
+// nothing moving, its pass not even drawn), else the rectangles that differ
+// from the frame the backend shows, which a window sends and nothing else.
 void Present() {
+    const PlatformBackend& backend = CurrentPlatformBackend();
     const uint32_t* pixels = FinishedSurface();
     const uint64_t version = SurfaceVersion();
-    const bool unchanged = g_presentedSince && version == g_presentedVersion;
+    FrameRect rects[kMaxFrameRects];
+    FrameChange change{g_presentedSince && version == g_presentedVersion, 0, rects};
     g_presentedVersion = version;
     g_presentedSince = true;
-    CurrentPlatformBackend().present(pixels, kSurfaceWidth, kSurfaceHeight, unchanged);
+    if (!change.untouched) {
+        int pitch = 0;
+        const uint32_t* shown = backend.shown_frame ? backend.shown_frame(&pitch) : nullptr;
+        if (shown)
+            change.count = ChangedRects(pixels, kSurfaceWidth, kSurfaceHeight, shown, pitch, rects);
+        else
+            rects[change.count++] = FrameRect{0, 0, kSurfaceWidth, kSurfaceHeight};
+    }
+    backend.present(pixels, kSurfaceWidth, kSurfaceHeight, change);
 }
 
 }  // namespace

@@ -114,19 +114,14 @@ bool InRoundRect(int64_t x, int64_t y, i128 l, i128 t, i128 r, i128 b, i128 ew, 
     if (ew == 0 || eh == 0) return true;
     // Doubled coordinates: pixel centre and the centre of its corner's ellipse.
     const i128 px = 2 * static_cast<i128>(x) + 1, py = 2 * static_cast<i128>(y) + 1;
+    // On one axis of [lo, hi] with ellipse size e: the centre of the corner
+    // ellipse nearest p, false when p lies between the corners.
+    auto corner = [](i128 p, i128 lo, i128 hi, i128 e, i128* c) {
+        *c = p < 2 * lo + e ? 2 * lo + e : 2 * hi + 2 - e;
+        return p < 2 * lo + e || p > 2 * hi + 2 - e;
+    };
     i128 ex, ey;
-    if (px < 2 * l + ew)
-        ex = 2 * l + ew;
-    else if (px > 2 * r + 2 - ew)
-        ex = 2 * r + 2 - ew;
-    else
-        return true;
-    if (py < 2 * t + eh)
-        ey = 2 * t + eh;
-    else if (py > 2 * b + 2 - eh)
-        ey = 2 * b + 2 - eh;
-    else
-        return true;
+    if (!corner(px, l, r, ew, &ex) || !corner(py, t, b, eh, &ey)) return true;
     const i128 dx = px - ex, dy = py - ey;
     return dx * dx * eh * eh + dy * dy * ew * ew <= ew * ew * eh * eh;
 }
@@ -228,9 +223,8 @@ struct GuardedCanvas {
 
 constexpr uint32_t kInk = 0x00FF8000;
 
-// Draws s through clip rectangles, as the window surface is drawn: band by
-// band (7 rows, the first starting above the canvas) it must add up to the
-// whole drawing `whole`, and through one clip rectangle that crosses the
+// Draws s through clip rectangles: band by band (7 rows, the first starting
+// above the canvas) it must add up to the whole drawing `whole`, and through one clip rectangle that crosses the
 // canvas's right edge it must paint exactly the part of `whole` inside it.
 void ExpectClippedDrawingsMatch(const Shape& s, const GuardedCanvas& whole) {
     GuardedCanvas banded(whole.width, whole.height);
@@ -442,14 +436,28 @@ TEST(CanvasReference, ExtremeArgumentsOfEveryPrimitive) {
 // ---------------------------------------------------------------------------
 // Clipping.
 
+// A rectangle ClipRect is asked for, and what it must answer.
+struct ClipCase {
+    int64_t x0, y0, x1, y1;
+    bool any;
+    int cx0, cy0, cx1, cy1;
+};
+
+void ExpectClip(const Canvas& c, const ClipCase& k) {
+    int x0 = -1, y0 = -1, x1 = -1, y1 = -1;
+    const bool any = ClipRect(c, k.x0, k.y0, k.x1, k.y1, &x0, &y0, &x1, &y1);
+    ASSERT_EQ(any, k.any) << k.x0 << "," << k.y0 << " " << k.x1 << "," << k.y1;
+    if (any) {
+        EXPECT_EQ(x0, k.cx0);
+        EXPECT_EQ(y0, k.cy0);
+        EXPECT_EQ(x1, k.cx1);
+        EXPECT_EQ(y1, k.cy1);
+    }
+}
+
 TEST(CanvasClip, ClipRectTable) {
     const Canvas c{nullptr, 800, 600, 800};
-    struct Case {
-        int64_t x0, y0, x1, y1;
-        bool any;
-        int cx0, cy0, cx1, cy1;
-    };
-    const Case cases[] = {
+    const ClipCase cases[] = {
         {10, 20, 30, 40, true, 10, 20, 30, 40},
         {30, 40, 10, 20, true, 10, 20, 30, 40},              // reversed corners
         {-5, -5, 5, 5, true, 0, 0, 5, 5},                    // partly off the top-left
@@ -464,17 +472,7 @@ TEST(CanvasClip, ClipRectTable) {
         {INT_MIN, 3, INT_MIN, 9, false, 0, 0, 0, 0},
         {INT_MAX, INT_MAX, INT_MAX, INT_MAX, false, 0, 0, 0, 0},
     };
-    for (const Case& k : cases) {
-        int x0 = -1, y0 = -1, x1 = -1, y1 = -1;
-        const bool any = ClipRect(c, k.x0, k.y0, k.x1, k.y1, &x0, &y0, &x1, &y1);
-        ASSERT_EQ(any, k.any) << k.x0 << "," << k.y0 << " " << k.x1 << "," << k.y1;
-        if (any) {
-            EXPECT_EQ(x0, k.cx0);
-            EXPECT_EQ(y0, k.cy0);
-            EXPECT_EQ(x1, k.cx1);
-            EXPECT_EQ(y1, k.cy1);
-        }
-    }
+    for (const ClipCase& k : cases) ExpectClip(c, k);
     int x0, y0, x1, y1;
     EXPECT_FALSE(ClipRect(Canvas{nullptr, 0, 10, 0}, 0, 0, 5, 5, &x0, &y0, &x1, &y1));
 }
@@ -491,19 +489,17 @@ TEST(CanvasClip, FillRectOffTheCanvasTable) {
 TEST(CanvasClip, ClipRectHonoursTheClipRectangle) {
     struct Case {
         int clip[4];  // left, top, right, bottom
-        int64_t x0, y0, x1, y1;
-        bool any;
-        int cx0, cy0, cx1, cy1;
+        ClipCase rect;
     };
     const Case cases[] = {
-        {{100, 50, 199, 89}, 120, 60, 130, 70, true, 120, 60, 130, 70},     // inside
-        {{100, 50, 199, 89}, 0, 0, 799, 599, true, 100, 50, 199, 89},       // covering
-        {{100, 50, 199, 89}, 150, 80, 90, 95, true, 100, 80, 150, 89},      // crossing, reversed
-        {{100, 50, 199, 89}, 200, 50, 300, 89, false, 0, 0, 0, 0},          // just right
-        {{100, 50, 199, 89}, 100, 90, 199, 95, false, 0, 0, 0, 0},          // just below
-        {{-50, 592, 5000, 5000}, INT64_MIN, INT64_MIN, INT64_MAX, INT64_MAX, true, 0, 592, 799, 599},
-        {{300, 10, 299, 20}, 0, 0, 799, 599, false, 0, 0, 0, 0},            // empty clip
-        {{INT_MIN, INT_MIN, INT_MIN, INT_MIN}, 0, 0, 799, 599, false, 0, 0, 0, 0},
+        {{100, 50, 199, 89}, {120, 60, 130, 70, true, 120, 60, 130, 70}},     // inside
+        {{100, 50, 199, 89}, {0, 0, 799, 599, true, 100, 50, 199, 89}},       // covering
+        {{100, 50, 199, 89}, {150, 80, 90, 95, true, 100, 80, 150, 89}},      // crossing, reversed
+        {{100, 50, 199, 89}, {200, 50, 300, 89, false, 0, 0, 0, 0}},          // just right
+        {{100, 50, 199, 89}, {100, 90, 199, 95, false, 0, 0, 0, 0}},          // just below
+        {{-50, 592, 5000, 5000}, {INT64_MIN, INT64_MIN, INT64_MAX, INT64_MAX, true, 0, 592, 799, 599}},
+        {{300, 10, 299, 20}, {0, 0, 799, 599, false, 0, 0, 0, 0}},            // empty clip
+        {{INT_MIN, INT_MIN, INT_MIN, INT_MIN}, {0, 0, 799, 599, false, 0, 0, 0, 0}},
     };
     for (const Case& k : cases) {
         Canvas c{nullptr, 800, 600, 800};
@@ -511,15 +507,7 @@ TEST(CanvasClip, ClipRectHonoursTheClipRectangle) {
         c.clipTop = k.clip[1];
         c.clipRight = k.clip[2];
         c.clipBottom = k.clip[3];
-        int x0 = -1, y0 = -1, x1 = -1, y1 = -1;
-        const bool any = ClipRect(c, k.x0, k.y0, k.x1, k.y1, &x0, &y0, &x1, &y1);
-        ASSERT_EQ(any, k.any) << k.x0 << "," << k.y0 << " " << k.x1 << "," << k.y1;
-        if (any) {
-            EXPECT_EQ(x0, k.cx0);
-            EXPECT_EQ(y0, k.cy0);
-            EXPECT_EQ(x1, k.cx1);
-            EXPECT_EQ(y1, k.cy1);
-        }
+        ExpectClip(c, k.rect);
     }
 }
 
@@ -677,23 +665,26 @@ TEST(CanvasShapes, ThickLinesAreExactlyTheirPenWideWithRoundCaps) {
             }
     }
     // A 2-pixel pen: both end pixels painted, and the caps reach half a pen
-    // beyond the ends and no further.
-    GuardedCanvas g(60, 40);
-    CanvasLine(g.canvas, 10, 20, 50, 20, 2, kInk);
-    EXPECT_EQ(g.At(10, 20), kInk);
-    EXPECT_EQ(g.At(50, 20), kInk);
-    EXPECT_EQ(g.At(9, 19), kInk);
-    EXPECT_NE(g.At(8, 20), kInk);
-    EXPECT_NE(g.At(51, 20), kInk);
-    // A 6-pixel pen shows round caps: the cap's row through the end reaches
-    // 3 pixels out, its outer rows do not.
-    GuardedCanvas w(60, 40);
-    CanvasLine(w.canvas, 15, 20, 45, 20, 6, kInk);
-    EXPECT_EQ(w.At(12, 20), kInk);
-    EXPECT_NE(w.At(12, 17), kInk);
-    EXPECT_NE(w.At(12, 22), kInk);
-    EXPECT_NE(w.At(48, 22), kInk);
-    EXPECT_NE(w.At(48, 17), kInk);
+    // beyond the ends and no further. A 6-pixel pen shows round caps: the
+    // cap's row through the end reaches 3 pixels out, its outer rows do not.
+    struct Probe {
+        int x, y;
+        bool ink;
+    };
+    struct Capped {
+        int x1, x2, pen;
+        std::vector<Probe> probes;
+    };
+    const Capped lines[] = {
+        {10, 50, 2, {{10, 20, true}, {50, 20, true}, {9, 19, true}, {8, 20, false}, {51, 20, false}}},
+        {15, 45, 6, {{12, 20, true}, {12, 17, false}, {12, 22, false}, {48, 22, false}, {48, 17, false}}},
+    };
+    for (const Capped& line : lines) {
+        GuardedCanvas g(60, 40);
+        CanvasLine(g.canvas, line.x1, 20, line.x2, 20, line.pen, kInk);
+        for (const Probe& p : line.probes)
+            EXPECT_EQ(g.At(p.x, p.y) == kInk, p.ink) << "pen " << line.pen << " at " << p.x << "," << p.y;
+    }
 }
 
 TEST(CanvasShapes, DiagonalTwoPixelLineHasNoGapsInAnyRow) {
@@ -741,18 +732,24 @@ TEST_F(KitDrawing, InitialStateAndSurface) {
 }
 
 TEST_F(KitDrawing, ColourSettersTouchOnlyTheirColours) {
-    setcolor(RGB(10, 20, 30));
-    EXPECT_EQ(getlinecolor(), RGB(10, 20, 30));
-    EXPECT_EQ(gettextcolor(), RGB(10, 20, 30));
-    setlinecolor(RGB(40, 50, 60));
-    EXPECT_EQ(getlinecolor(), RGB(40, 50, 60));
-    EXPECT_EQ(gettextcolor(), RGB(10, 20, 30));
-    settextcolor(RGB(70, 80, 90));
-    EXPECT_EQ(getlinecolor(), RGB(40, 50, 60));
-    EXPECT_EQ(gettextcolor(), RGB(70, 80, 90));
-    setfillcolor(RGB(1, 1, 1));
-    EXPECT_EQ(getlinecolor(), RGB(40, 50, 60));
-    EXPECT_EQ(getfillcolor(), RGB(1, 1, 1));
+    // Each setter in turn, and the line, text and fill colours after it.
+    struct Step {
+        void (*set)(COLORREF);
+        COLORREF colour, line, text, fill;
+    };
+    const COLORREF white = RGB(255, 255, 255);
+    const Step steps[] = {
+        {setcolor, RGB(10, 20, 30), RGB(10, 20, 30), RGB(10, 20, 30), white},
+        {setlinecolor, RGB(40, 50, 60), RGB(40, 50, 60), RGB(10, 20, 30), white},
+        {settextcolor, RGB(70, 80, 90), RGB(40, 50, 60), RGB(70, 80, 90), white},
+        {setfillcolor, RGB(1, 1, 1), RGB(40, 50, 60), RGB(70, 80, 90), RGB(1, 1, 1)},
+    };
+    for (const Step& k : steps) {
+        k.set(k.colour);
+        EXPECT_EQ(getlinecolor(), k.line);
+        EXPECT_EQ(gettextcolor(), k.text);
+        EXPECT_EQ(getfillcolor(), k.fill);
+    }
 }
 
 TEST_F(KitDrawing, LineThicknessSurvivesColourChanges) {
@@ -891,7 +888,7 @@ TEST_F(KitDrawing, SurfaceWordsAndPixelReadsUseTheirOwnLayouts) {
 }
 
 // ---------------------------------------------------------------------------
-// The kit's calls on the window surface are recorded and drawn band by band
+// The kit's calls on the window surface are recorded and drawn in one pass
 // when the pixels are looked at; these compare that path with the reference
 // and with drawing each call straight away.
 
@@ -970,9 +967,8 @@ protected:
     void TearDown() override { ResetDrawState(); }
 };
 
-// Each shape at the surface's corners, beyond its top-left, and across
-// the boundaries of the bands the surface is drawn in (rows 32 and 288 are
-// band edges for bands of 8, 16 or 32 rows).
+// Each shape at the surface's corners, beyond its top-left, and at places
+// in between.
 TEST_F(KitReference, ShapesDrawnThroughTheKitMatchTheReference) {
     const int offsets[][2] = {{0, 0}, {-20, -15}, {770, 575}, {400, 15}, {100, 283}, {613, 270}};
     setfillcolor(kKitFill);
@@ -999,9 +995,9 @@ TEST_F(KitReference, ShapesDrawnThroughTheKitMatchTheReference) {
 }
 
 // One random kit call: state changes, shapes of every kind anywhere on or
-// off the surface, rectangles spanning the whole width or nearly (after a
-// whole-width one, and after a clear, a band skips what lies under it), and
-// texts.
+// off the surface, rectangles spanning the whole width or nearly (after one
+// painting the whole surface, and after a clear, a pass skips what lies
+// under it), and texts.
 void RandomKitCall(std::mt19937& rng) {
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     auto colour = [&] { return RGB(pick(0, 255), pick(0, 255), pick(0, 255)); };
@@ -1073,10 +1069,10 @@ TEST_F(KitReference, RecordedCallsDrawLikeDirectOnes) {
     }
 }
 
-// A band of the surface skips the calls under one that paints the band
-// whole, and only then: rectangles that span the width or miss a column,
-// and that cover whole bands or miss a row, over calls of every kind.
-TEST_F(KitReference, OnlyCallsPaintingABandWholeHideWhatLiesUnder) {
+// A pass skips the calls under one that paints the whole surface, and only
+// then: rectangles that span the width or miss a column, and that cover
+// the height or miss a row, over calls of every kind.
+TEST_F(KitReference, OnlyCallsPaintingTheWholeSurfaceHideWhatLiesUnder) {
     struct Case {
         int left, top, right, bottom;
     };
@@ -1115,7 +1111,7 @@ TEST_F(KitReference, OnlyCallsPaintingABandWholeHideWhatLiesUnder) {
 
 // A caption drawn pass after pass in the same colours is drawn from its
 // kept pixels from the second pass on: the same pixels as the box drawn
-// straight through, at the surface's edges and across band edges too.
+// straight through, at the surface's edges too.
 TEST_F(KitReference, RepeatedTextDrawsLikeTheBoxDrawnStraightThrough) {
     char error[256] = "unset";
     ASSERT_TRUE(TextInit(error, sizeof error)) << error;

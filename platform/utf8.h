@@ -1,0 +1,42 @@
+// The one UTF-8 decoder of platform/: text.cpp decodes the strings it draws
+// with it, the SDL backend the text the keyboard types.
+#pragma once
+
+// Decodes one character at p (NUL-terminated) into cp and advances p.
+// Returns false for a malformed, overlong, surrogate or out-of-range
+// sequence: cp is then U+FFFD and one byte is consumed. A sequence cut short
+// by the NUL never reads past it.
+inline bool NextCodePoint(const unsigned char*& p, char32_t& cp) {
+    const unsigned char b = *p;
+    if (b < 0x80) {
+        ++p;
+        cp = b;
+        return true;
+    }
+    int extra;
+    char32_t min;
+    if (b >= 0xC2 && b <= 0xDF) {
+        extra = 1, cp = b & 0x1F, min = 0x80;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        extra = 2, cp = b & 0x0F, min = 0x800;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        extra = 3, cp = b & 0x07, min = 0x10000;
+    } else {
+        extra = -1, min = 0;
+    }
+    for (int i = 1; i <= extra; ++i) {
+        const unsigned char c = p[i];
+        if ((c & 0xC0) != 0x80) {  // includes the terminating NUL
+            extra = -1;
+            break;
+        }
+        cp = (cp << 6) | (c & 0x3F);
+    }
+    if (extra < 0 || cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+        ++p;
+        cp = 0xFFFD;
+        return false;
+    }
+    p += extra + 1;
+    return true;
+}
