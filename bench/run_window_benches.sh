@@ -21,13 +21,13 @@ runs="${RUNS:-5}"
 chosen=" ${ONLY:-1 2 3 4} "
 measure() { [[ "$chosen" == *" $1 "* ]]; }
 
-for tool in Xvfb xdotool xdpyinfo; do
-  command -v "$tool" >/dev/null || { echo "run_window_benches: $tool is missing (apt-get install xvfb xdotool x11-utils)" >&2; exit 1; }
+for tool in Xvfb xdotool; do
+  command -v "$tool" >/dev/null || { echo "run_window_benches: $tool is missing (apt-get install xvfb xdotool)" >&2; exit 1; }
 done
 targets="qelvaro qelvaro_bench_present qelvaro_pace qelvaro_minimal_sdl x11_probe"
 if [ ! -x "$build/qelvaro" ] || [ ! -x "$build/bench/qelvaro_pace" ] || [ ! -x "$build/bench/qelvaro_minimal_sdl" ] ||
    [ ! -x "$build/bench/qelvaro_bench_present" ] || [ ! -x "$build/tests/window/x11_probe" ]; then
-  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DQELVARO_TESTS=ON -DQELVARO_BENCH=ON >/dev/null
   # shellcheck disable=SC2086
   cmake --build "$build" --target $targets -j2 >/dev/null
 fi
@@ -35,23 +35,16 @@ game="$build/qelvaro"
 minimal="$build/bench/qelvaro_minimal_sdl"
 probe="$build/tests/window/x11_probe"
 
+source "$root/scripts/xvfb.bash"
 work="$(mktemp -d)"
-xvfb_pid=""
 pid=""
 cleanup() {
   if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+  stop_xvfb
   rm -rf "$work"
 }
 trap cleanup EXIT
-
-for n in $(seq 160 220); do
-  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
-done
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 1 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
-export DISPLAY="$display"
+start_xvfb
 unset SDL_VIDEODRIVER
 
 hz="$(getconf CLK_TCK)"

@@ -1,19 +1,31 @@
 #!/usr/bin/env bash
-# Installs whatever the build, the game and the tests need and is missing.
-# Debian 12, run as root (or with sudo available). Sourced by play.sh and test.sh.
+# The Debian 12 packages the project needs, in two lists, and the function
+# that installs whichever of them are missing. Sourced by play.sh (the game's
+# list) and test.sh (both lists). Runs apt-get as root, or through sudo.
 set -euo pipefail
 
-QELVARO_PACKAGES=(
+# Building and running the game.
+QELVARO_GAME_PACKAGES=(
   build-essential cmake pkg-config
   libsdl2-dev libfreetype-dev libfontconfig-dev
   fonts-liberation2 fonts-wqy-microhei
-  libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xdotool x11-utils imagemagick desktop-file-utils valgrind
 )
 
+# What the test command adds: GoogleTest (its CMake package wants GMock's
+# files too) and Google Benchmark; the X server and tools the real-window
+# tests drive it with: Xvfb, xdotool, xdpyinfo and xev (x11-utils), the X11
+# headers of x11_probe, ImageMagick's convert and identify,
+# desktop-file-validate, valgrind, and ps (procps).
+QELVARO_TEST_PACKAGES=(
+  libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xdotool x11-utils libx11-dev imagemagick desktop-file-utils valgrind procps
+)
+
+# qelvaro_install_deps PACKAGE...: installs those not installed yet, with
+# apt's own progress on the terminal.
 qelvaro_install_deps() {
-  local missing=()
-  for p in "${QELVARO_PACKAGES[@]}"; do
+  local missing=() p
+  for p in "$@"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
       missing+=("$p")
     fi
@@ -21,9 +33,9 @@ qelvaro_install_deps() {
   if [ ${#missing[@]} -eq 0 ]; then
     return 0
   fi
-  echo "Installing: ${missing[*]}"
-  local sudo=""
-  if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  local sudo=()
+  if [ "$(id -u)" -ne 0 ]; then sudo=(sudo); fi
+  echo "== installing ${#missing[@]} missing packages: ${missing[*]} =="
+  "${sudo[@]}" apt-get update
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
 }

@@ -14,7 +14,6 @@
 #include <vector>
 
 #include <malloc.h>
-#include <unistd.h>
 #if defined(__SANITIZE_ADDRESS__)
 // From the sanitizer runtime (GCC installs no header for it).
 extern "C" size_t __sanitizer_get_current_allocated_bytes();
@@ -308,6 +307,21 @@ TEST_F(TextTest, ChangingReadoutsDoNotPileUpInMemory) {
     EXPECT_LT(peak - start, size_t{256} * 1024);
 }
 
+// A folder of the test's own under the test temporary directory ($TMPDIR),
+// removed with its contents when the test ends, passed or failed: the
+// fontconfig files and caches written below leave nothing behind.
+struct TempFolder {
+    std::filesystem::path path;
+    TempFolder() {
+        std::string pattern = ::testing::TempDir() + "qelvaro-text-XXXXXX";
+        if (mkdtemp(pattern.data())) path = pattern;
+    }
+    ~TempFolder() {
+        std::error_code ignored;
+        if (!path.empty()) std::filesystem::remove_all(path, ignored);
+    }
+};
+
 // Start-up with missing fonts fails with one line naming the package to
 // install; the fonts found before stay in use, and a later TextInit with the
 // normal configuration succeeds again.
@@ -324,7 +338,9 @@ TEST_F(TextTest, MissingFontsFailWithOneLineNamingThePackage) {
     };
     setfont(20, 0, "Arial");
     const auto before = InkOf("Qelvaro 搜");
-    const std::string tmp = ::testing::TempDir();
+    const TempFolder folder;
+    ASSERT_FALSE(folder.path.empty()) << "mkdtemp failed";
+    const std::string tmp = folder.path.string();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::string file = tmp + "/fonts-" + c.name + ".conf";
@@ -381,8 +397,9 @@ TEST_F(TextTest, FontFileCutShortKeepsRunningAndFailsNextStartUp) {
                                 "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"};
     setfont(20, 0, "Arial");
     const auto before = InkOf("Qelvaro 搜");
-    const fs::path root =
-        fs::path(::testing::TempDir()) / ("fonts-cut-" + std::to_string(getpid()));
+    const TempFolder folder;
+    ASSERT_FALSE(folder.path.empty()) << "mkdtemp failed";
+    const fs::path& root = folder.path;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path dir = root / c.name;
@@ -418,7 +435,6 @@ TEST_F(TextTest, FontFileCutShortKeepsRunningAndFailsNextStartUp) {
         EXPECT_EQ(msg.find('\n'), std::string::npos) << msg;
         unsetenv("FONTCONFIG_FILE");
     }
-    fs::remove_all(root);
     char error[256] = "unset";
     EXPECT_TRUE(TextInit(error, sizeof error)) << error;
     setfont(20, 0, "Arial");

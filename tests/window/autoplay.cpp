@@ -12,9 +12,9 @@
 #include "game_play_support.h"
 #include "platform/graphics.h"
 #include "platform/sdl_backend.h"
-#include "platform/text.h"
-#include "render/texts.h"
 #include "world/game_state.h"
+
+#include "open_window.h"
 
 namespace {
 
@@ -28,10 +28,7 @@ void Steer() {
 
 int main(int argc, char** argv) {
     const unsigned seed = argc > 1 ? static_cast<unsigned>(std::strtoul(argv[1], nullptr, 10)) : 1;
-    UseWindowBackend();
-    SetRequiredText(kRequiredText);
-    initgraph(800, 600, 0);
-    BeginBatchDraw();
+    OpenTestWindow();
     std::srand(seed);
     curLevel = 1;
     SetWindowPresentHook(Steer);

@@ -4,17 +4,11 @@
 # the cargo drone, rescue) until the victory screen shows; its headline is
 # then read off the window, and a close request ends the process with 0.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/common.bash"
 : "${AUTOPLAY:?AUTOPLAY must name the autoplay program}"
 : "${X11_PROBE:?X11_PROBE must name the x11_probe tool}"
-if [ -z "${DISPLAY:-}" ]; then echo "no DISPLAY: skipped"; exit 77; fi
-work="$(mktemp -d)"
-pid=""
-cleanup() {
-  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill -KILL "$pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; cat "$work/out" "$work/err" >&2 2>/dev/null || true; exit 1; }
+need_display
+fail_shows=("$work/out" "$work/err")
 
 env -u SDL_VIDEODRIVER "$AUTOPLAY" 11 >"$work/out" 2>"$work/err" &
 pid=$!
@@ -28,9 +22,6 @@ pid=$!
 green="$(od -An -v -tx1 -w3 -j15 "$work/victory.ppm" | awk '$1 $2 $3 == "00ff64" { n++ } END { print n + 0 }')"
 [ "$green" -gt 500 ] || fail "the victory headline is missing ($green green pixels)"
 "$X11_PROBE" close autoplay
-for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.02; done
-kill -0 "$pid" 2>/dev/null && fail "still running 1 s after the close request"
-status=0; wait "$pid" || status=$?
-[ "$status" -eq 0 ] || fail "exit status $status after the close request"
-pid=""
+await_exit 1000 "victory screen" "the close request"
+[ "$exit_status" -eq 0 ] || fail "exit status $exit_status after the close request"
 echo "victory reached and closed with status 0"

@@ -12,26 +12,26 @@ DRONE=FFC828   # the search drone's outline
 
 other_pid=""
 held=""
-trap '[ -n "$held" ] && xdotool keyup "$held"; [ -n "$other_pid" ] && kill "$other_pid" 2>/dev/null; cleanup_game' EXIT
+trap '[ -n "$held" ] && xdotool keyup "$held"; [ -n "$other_pid" ] && kill "$other_pid" 2>/dev/null; cleanup' EXIT
 
 # drone_at: "X Y" of the centre of the search drone's pixels in a fresh
 # snapshot, or nothing while it is not drawn in its colour (the red flash
 # after a collision).
 drone_at() {
   snap
-  od -An -v -tx1 -w3 -j15 "$tmp/frame.ppm" | awk -v c="$(echo "$DRONE" | tr A-F a-f)" '
+  od -An -v -tx1 -w3 -j15 "$work/frame.ppm" | awk -v c="$(echo "$DRONE" | tr A-F a-f)" '
     { if ($1 $2 $3 == c) { i = NR - 1; sx += i % 800; sy += int(i / 800); n++ } }
     END { if (n) printf "%d %d\n", sx / n, sy / n }'
 }
 
 # A settled position: the same twice in a row, 300 ms apart (10 s at most).
-# The positions seen go to $tmp/seen for the failure message.
+# The positions seen go to $work/seen for the failure message.
 settled_at() {
   local a b
-  : >"$tmp/seen"
+  : >"$work/seen"
   for _ in $(seq 1 30); do
     a="$(drone_at)"; sleep 0.3; b="$(drone_at)"
-    echo "${a:-flash} ${b:-flash};" >>"$tmp/seen"
+    echo "${a:-flash} ${b:-flash};" >>"$work/seen"
     [ -n "$a" ] && [ "$a" = "$b" ] && { echo "$a"; return 0; }
   done
   return 1
@@ -43,14 +43,14 @@ probe wait smoke_window 10000 || fail "no second window"
 other="$(xdotool search --name '^smoke_window$' | head -1)"
 
 TITLE=screen_driver
-"${SCREEN_DRIVER:?SCREEN_DRIVER must name the screen_driver program}" play >"$tmp/driver.out" &
-game_pid=$!
+"${SCREEN_DRIVER:?SCREEN_DRIVER must name the screen_driver program}" play >"$work/driver.out" &
+pid=$!
 probe wait "$TITLE" 10000 || fail "no window titled $TITLE"
 wid="$(xdotool search --name "^${TITLE}\$" | head -1)"
 xdotool mousemove 1020 760
 wait_not_pixel 5 595 000000 "play"
 xdotool windowfocus --sync "$wid"
-start="$(settled_at)" || fail "the drone is not found at rest at the start: $(tr -d '\n' <"$tmp/seen")"
+start="$(settled_at)" || fail "the drone is not found at rest at the start: $(tr -d '\n' <"$work/seen")"
 
 held=Right
 xdotool keydown Right
@@ -63,7 +63,7 @@ done
 [ -n "$moved" ] || fail "the held arrow does not move the drone (at $start)"
 
 xdotool windowfocus --sync "$other"
-stopped="$(settled_at)" || fail "the drone keeps moving after the focus went: $(tr -d '\n' <"$tmp/seen")"
+stopped="$(settled_at)" || fail "the drone keeps moving after the focus went: $(tr -d '\n' <"$work/seen")"
 sleep 0.5
 later="$(drone_at)"
 [ "$later" = "$stopped" ] || fail "the drone moved from $stopped to $later with the focus away"
@@ -72,6 +72,6 @@ later="$(drone_at)"
 
 xdotool keyup Right
 held=""
-[ "$(grep -c 'play over' "$tmp/driver.out")" -eq 0 ] || fail "the level ended: $(cat "$tmp/driver.out")"
+[ "$(grep -c 'play over' "$work/driver.out")" -eq 0 ] || fail "the level ended: $(cat "$work/driver.out")"
 close_and_expect_zero "play after the focus came and went"
 echo "ok: drone from $start to $moved with Right held, stopped at $stopped when the focus went"

@@ -23,12 +23,12 @@ held_key=""
 release_held() {
   if [ -n "$held_key" ]; then xdotool keyup "$held_key" 2>/dev/null || true; held_key=""; fi
 }
-trap 'release_held; cleanup_game' EXIT
+trap 'release_held; cleanup' EXIT
 
 start_driver() {
   TITLE=screen_driver
-  "$DRIVER" "$@" >"$tmp/driver.out" &
-  game_pid=$!
+  "$DRIVER" "$@" >"$work/driver.out" &
+  pid=$!
   probe wait "$TITLE" 10000 || fail "no window titled $TITLE"
   wid="$(xdotool search --name "^${TITLE}\$" | head -1)"
   [ -n "$wid" ] || fail "xdotool cannot find the driver's window"
@@ -51,14 +51,14 @@ to_play() { to_menu; press 400 235; wait_not_pixel 5 595 "$SKY" "play"; }
 to_play_arrow() {
   to_play
   xdotool windowfocus --sync "$wid" 2>/dev/null || true
-  snap; cp "$tmp/frame.ppm" "$tmp/before.ppm"
+  snap; cp "$work/frame.ppm" "$work/before.ppm"
   held_key=Right
   xdotool keydown Right
   # The search drone starts at x < 200 and moves 8 pixels a frame: the
   # frame changes within a few frames if the key reaches the game.
   for _ in $(seq 1 20); do
     sleep 0.05; snap
-    cmp -s "$tmp/before.ppm" "$tmp/frame.ppm" || return 0
+    cmp -s "$work/before.ppm" "$work/frame.ppm" || return 0
   done
   fail "play: the held arrow key does not move the drone"
 }
@@ -73,31 +73,23 @@ to_crash_full() { to_crash; burst 150; }
 end_by() {
   case "$1" in
     close) probe close "$TITLE" || fail "$2: close request not sent" ;;
-    TERM | INT) kill -s "$1" "$game_pid" || fail "$2: cannot signal" ;;
+    TERM | INT) kill -s "$1" "$pid" || fail "$2: cannot signal" ;;
     *) fail "unknown way out: $1" ;;
   esac
-  for _ in $(seq 1 20); do
-    kill -0 "$game_pid" 2>/dev/null || break
-    sleep 0.05
-  done
-  if kill -0 "$game_pid" 2>/dev/null; then fail "$2: still running 1 s after $1"; fi
-  local status=0
-  wait "$game_pid" || status=$?
-  game_pid=""
+  await_exit 1000 "$2" "$1"
   release_held
-  if [ "$TITLE" = screen_driver ] && [ -s "$tmp/driver.out" ]; then
-    fail "$2: the screen ended by itself before $1: $(cat "$tmp/driver.out")"
+  if [ "$TITLE" = screen_driver ] && [ -s "$work/driver.out" ]; then
+    fail "$2: the screen ended by itself before $1: $(cat "$work/driver.out")"
   fi
-  [ "$status" -eq 0 ] || fail "$2: exit status $status after $1"
+  [ "$exit_status" -eq 0 ] || fail "$2: exit status $exit_status after $1"
 }
 
 # The burst really fills the queue: held on the crash screen with nothing
 # else going on, the hold ends with all 63 slots taken.
 to_crash_full
-for _ in $(seq 1 60); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.05; done
-status=0; wait "$game_pid" || status=$?; game_pid=""
-[ "$status" -eq 3 ] && grep -qx 'crash queued=63' "$tmp/driver.out" ||
-  fail "burst on the crash screen: status $status, $(cat "$tmp/driver.out")"
+await_exit 10000 "the crash screen" "the burst"
+[ "$exit_status" -eq 3 ] && grep -qx 'crash queued=63' "$work/driver.out" ||
+  fail "burst on the crash screen: status $exit_status, $(cat "$work/driver.out")"
 
 cases=(
   # screen       way out
@@ -137,9 +129,7 @@ done
 # The exit button: the menu loop ends, the window closes, main returns 0.
 to_menu
 press 400 445
-for _ in $(seq 1 20); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.05; done
-if kill -0 "$game_pid" 2>/dev/null; then fail "exit button: still running after 1 s"; fi
-status=0; wait "$game_pid" || status=$?; game_pid=""
-[ "$status" -eq 0 ] || fail "exit button: status $status"
+await_exit 1000 "exit button" "the press"
+[ "$exit_status" -eq 0 ] || fail "exit button: status $exit_status"
 
 echo "ok: ${#cases[@]} ways out and the exit button"

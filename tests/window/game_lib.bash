@@ -1,41 +1,36 @@
-# Helpers for the real-window game tests (sourced by game_*.sh). Each test
-# starts the real executable, drives it with xdotool and reads the window's
-# pixels with x11_probe. Waits poll the screen with a generous deadline; the
-# only time that is asserted is the one second a close request may take.
+# Helpers for the real-window game tests (sourced by game_*.sh, exit_*.sh and
+# valgrind_play.sh), on top of common.bash. Each test starts the real
+# executable, drives it with xdotool and reads the window's pixels with
+# x11_probe. Waits poll the screen with a generous deadline; the only time
+# that is asserted is the one second a close request may take.
 set -u
+source "$(dirname "${BASH_SOURCE[0]}")/common.bash"
 
-QELVARO_EXE="${1:?usage: game_*.sh QELVARO_EXE BUILD_DIR}"
-PROBE="${X11_PROBE:?X11_PROBE must name the x11_probe tool}"
+QELVARO_EXE="${1:?usage: $(basename "$0") QELVARO_EXE BUILD_DIR}"
+: "${X11_PROBE:?X11_PROBE must name the x11_probe tool}"
 TITLE="$(basename "$QELVARO_EXE")"
 TITLE="${TITLE%.*}"
 
-if [ -z "${DISPLAY:-}" ]; then echo "skipped: no DISPLAY"; exit 77; fi
-if ! command -v xdotool >/dev/null; then echo "skipped: no xdotool"; exit 77; fi
+need_display
+need_tools xdotool
 
 SKY=87CEEB
 BODY=285078
 HOVER=FFB43C
 
-game_pid=""
 wid=""
-tmp="$(mktemp -d)"
-cleanup_game() {
-  if [ -n "$game_pid" ] && kill -0 "$game_pid" 2>/dev/null; then kill "$game_pid" 2>/dev/null; wait "$game_pid" 2>/dev/null; fi
-  game_pid=""
-  rm -rf "$tmp"
-}
-trap cleanup_game EXIT
+# How long the waits below poll: tries, and seconds between them.
+POLLS=30
+POLL_PAUSE=0.05
+# How long start_game waits for the window, in ms.
+WINDOW_WAIT_MS=10000
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
-
-# The probe is a test tool, not the program under test: in a sanitizer build
-# its X connection left open at exit is not the game's leak.
-probe() { ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "$PROBE" "$@"; }
-
+# start_game [COMMAND...]: starts the game (run by COMMAND, e.g. valgrind,
+# when given) and waits for its main menu.
 start_game() {
-  "$QELVARO_EXE" &
-  game_pid=$!
-  probe wait "$TITLE" 10000 || fail "no window titled $TITLE"
+  env -u SDL_VIDEODRIVER "$@" "$QELVARO_EXE" &
+  pid=$!
+  probe wait "$TITLE" "$WINDOW_WAIT_MS" || fail "no window titled $TITLE"
   wid="$(xdotool search --name "^${TITLE}\$" | head -1)"
   [ -n "$wid" ] || fail "xdotool cannot find the window"
   # Park the pointer off the window so that no button starts lit.
@@ -45,32 +40,26 @@ start_game() {
 
 # Reading the window costs a round trip per call, so a check takes one
 # snapshot and reads every pixel it needs from it.
-snap() { probe dump "$TITLE" "$tmp/frame.ppm" || fail "cannot read the window"; }
+snap() { probe dump "$TITLE" "$work/frame.ppm" || fail "cannot read the window"; }
 # px X Y: RRGGBB of the last snapshot (a binary PPM with a 15-byte header).
 px() {
-  od -An -tx1 -j $((15 + ($2 * 800 + $1) * 3)) -N3 "$tmp/frame.ppm" | tr -d ' \n' | tr a-f A-F
+  od -An -tx1 -j $((15 + ($2 * 800 + $1) * 3)) -N3 "$work/frame.ppm" | tr -d ' \n' | tr a-f A-F
 }
 pixel() { snap; px "$1" "$2"; }
 
-# wait_pixel X Y RRGGBB WHAT: polls until the pixel has the colour (5 s).
-wait_pixel() {
-  local got=""
-  for _ in $(seq 1 30); do
+# wait_pixel X Y RRGGBB WHAT: polls until the pixel has the colour;
+# wait_not_pixel: until it has another.
+wait_pixel() { poll_pixel = "$@"; }
+wait_not_pixel() { poll_pixel != "$@"; }
+poll_pixel() {
+  local test="$1" got=""
+  shift
+  for _ in $(seq 1 "$POLLS"); do
     got="$(pixel "$1" "$2")"
-    [ "$got" = "$3" ] && return 0
-    sleep 0.05
+    [ "$got" "$test" "$3" ] && return 0
+    sleep "$POLL_PAUSE"
   done
-  fail "$4: pixel ($1,$2) is $got, expected $3"
-}
-
-# wait_not_pixel X Y RRGGBB WHAT: polls until the pixel has another colour.
-wait_not_pixel() {
-  local got=""
-  for _ in $(seq 1 30); do
-    got="$(pixel "$1" "$2")"
-    [ "$got" != "$3" ] && return 0
-    sleep 0.05
-  done
+  if [ "$test" = = ]; then fail "$4: pixel ($1,$2) is $got, expected $3"; fi
   fail "$4: pixel ($1,$2) stays $3"
 }
 
@@ -82,23 +71,20 @@ expect_pixel() {
 
 move() { xdotool mousemove --window "$wid" "$1" "$2"; }
 
-# A left press that the menus see as a press: the release comes a pass or
-# more later (a release in the same 10 ms pass would overwrite the press).
+# press X Y [BUTTON]: a press (left by default) that the menus see as a
+# press: the release comes a pass or more later (a release in the same 10 ms
+# pass would overwrite the press). The pauses in seconds: after the move,
+# and between press and release.
+PRESS_SETTLE=0.05
+PRESS_HOLD=0.1
 press() {
   move "$1" "$2"
-  sleep 0.05
-  xdotool mousedown 1
-  sleep 0.1
-  xdotool mouseup 1
+  sleep "$PRESS_SETTLE"
+  xdotool mousedown "${3:-1}"
+  sleep "$PRESS_HOLD"
+  xdotool mouseup "${3:-1}"
 }
-
-right_press() {
-  move "$1" "$2"
-  sleep 0.05
-  xdotool mousedown 3
-  sleep 0.1
-  xdotool mouseup 3
-}
+right_press() { press "$1" "$2" 3; }
 
 key() {
   xdotool windowfocus --sync "$wid" 2>/dev/null || true
@@ -124,13 +110,6 @@ wait_buttons() {
 # to be gone with status 0 within one second.
 close_and_expect_zero() {
   probe close "$TITLE" || fail "$1: close request not sent"
-  for _ in $(seq 1 20); do
-    kill -0 "$game_pid" 2>/dev/null || break
-    sleep 0.05
-  done
-  if kill -0 "$game_pid" 2>/dev/null; then fail "$1: still running 1 s after the close request"; fi
-  local status=0
-  wait "$game_pid" || status=$?
-  game_pid=""
-  [ "$status" -eq 0 ] || fail "$1: exit status $status after the close request"
+  await_exit 1000 "$1" "the close request"
+  [ "$exit_status" -eq 0 ] || fail "$1: exit status $exit_status after the close request"
 }

@@ -5,7 +5,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/game_lib.bash"
 # The pixels where the main menu shows the chosen level's number.
 number_area() {
   snap
-  convert "$tmp/frame.ppm" -crop 32x30+448+30 +repage txt:-
+  convert "$work/frame.ppm" -crop 32x30+448+30 +repage txt:-
 }
 
 start_game
@@ -21,14 +21,14 @@ move 520 470; wait_buttons main_buttons "$BODY $BODY $BODY $HOVER" "hover on the
 move 521 471; wait_buttons main_buttons "$BODY $BODY $BODY $BODY" "one pixel beyond"
 
 # Level selection: the third level, then the number on the main menu.
-number_area > "$tmp/level1.txt"
+number_area > "$work/level1.txt"
 press 400 305
 wait_buttons level_buttons "$BODY $BODY $HOVER $BODY" "level selection, third lit by the press"
 expect_pixel 285 235 "$SKY" "level selection has no main buttons"
 press 400 325
 wait_buttons main_buttons "$BODY $HOVER $BODY $BODY" "back on the main menu, the level button under the pointer"
-number_area > "$tmp/level3.txt"
-! cmp -s "$tmp/level1.txt" "$tmp/level3.txt" || fail "the level number did not change"
+number_area > "$work/level3.txt"
+! cmp -s "$work/level1.txt" "$work/level3.txt" || fail "the level number did not change"
 
 # The guide: opened by its button, kept by a right press, closed by a left one.
 press 400 375
@@ -46,8 +46,6 @@ wait_buttons main_buttons "$BODY $BODY $BODY $BODY" "back from the guide"
 
 # The exit button ends the program with status 0.
 press 400 445
-for _ in $(seq 1 100); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.05; done
-status=0; wait "$game_pid" || status=$?
-game_pid=""
-[ "$status" -eq 0 ] || fail "exit button: status $status"
+await_exit 5000 "exit button" "the press"
+[ "$exit_status" -eq 0 ] || fail "exit button: status $exit_status"
 echo "ok"

@@ -1,29 +1,17 @@
-# Shared by the smoke_*.sh scripts (sourced; not a test itself).
-# Paths come from the environment CMake sets: SMOKE_WINDOW, X11_PROBE.
+# Shared by the smoke_*.sh scripts (sourced; not a test itself), on top of
+# common.bash. Paths come from the environment CMake sets: SMOKE_WINDOW,
+# X11_PROBE.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/common.bash"
 
 : "${SMOKE_WINDOW:?SMOKE_WINDOW must name the smoke_window program}"
 : "${X11_PROBE:?X11_PROBE must name the x11_probe tool}"
-work="$(mktemp -d)"
-smoke_pid=""
-
-cleanup() {
-  if [ -n "$smoke_pid" ] && kill -0 "$smoke_pid" 2>/dev/null; then kill -KILL "$smoke_pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
-
-need_display() {
-  if [ -z "${DISPLAY:-}" ]; then echo "no DISPLAY: skipped"; exit 77; fi
-}
 
 # Starts smoke_window in the background (extra environment as arguments),
 # its stdout in $work/out, stderr in $work/err, and waits for its window.
 start_smoke() {
   env -u SDL_VIDEODRIVER "$@" "$SMOKE_WINDOW" >"$work/out" 2>"$work/err" &
-  smoke_pid=$!
+  pid=$!
   "$X11_PROBE" wait smoke_window 10000 || fail "no window titled smoke_window appeared"
   for _ in $(seq 1 200); do grep -q '^ready$' "$work/out" && return 0; sleep 0.05; done
   fail "smoke_window did not present its frame"
@@ -34,14 +22,14 @@ start_smoke() {
 smoke_status=""
 wait_smoke_exit() {
   local limit_ms="$1" waited=0
-  while kill -0 "$smoke_pid" 2>/dev/null && [ "$(ps -o stat= -p "$smoke_pid" | cut -c1)" != Z ]; do
+  while kill -0 "$pid" 2>/dev/null && [ "$(ps -o stat= -p "$pid" | cut -c1)" != Z ]; do
     [ "$waited" -ge "$limit_ms" ] && fail "smoke_window still running after ${limit_ms} ms"
     sleep 0.02
     waited=$((waited + 20))
   done
   smoke_status=0
-  wait "$smoke_pid" || smoke_status=$?
-  smoke_pid=""
+  wait "$pid" || smoke_status=$?
+  pid=""
 }
 
 # Waits up to 2 s for a line matching the extended regex $1 in the output.

@@ -6,20 +6,12 @@
 # the window resized) the last frame is shown again although nothing new is
 # drawn.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/common.bash"
 : "${X11_PROBE:?X11_PROBE must name the x11_probe tool}"
 : "${PRESENT_DRIVER:?PRESENT_DRIVER must name the present_driver program}"
-if [ -z "${DISPLAY:-}" ]; then echo "no DISPLAY: skipped"; exit 77; fi
-if ! command -v xdotool >/dev/null; then echo "skipped: no xdotool"; exit 77; fi
-
-work="$(mktemp -d)"
-pid=""
-cleanup() {
-  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill -KILL "$pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; [ -f "$work/out" ] && cat "$work/out" >&2; exit 1; }
-probe() { ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "$X11_PROBE" "$@"; }
+need_display
+need_tools xdotool
+fail_shows=("$work/out")
 shown() { grep '^shown ' "$work/out" | tail -1 | cut -d' ' -f2; }
 
 env -u SDL_VIDEODRIVER "$PRESENT_DRIVER" >"$work/out" 2>"$work/err" &
@@ -77,10 +69,6 @@ for _ in $(seq 1 100); do [ "$(shown)" != "$last" ] && break; sleep 0.02; done
 check_pixels "after the window was shrunk and grown back"
 
 probe close present_driver || fail "close request not sent"
-for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.02; done
-kill -0 "$pid" 2>/dev/null && fail "still running after the close request"
-status=0
-wait "$pid" || status=$?
-pid=""
-[ "$status" = 0 ] || fail "exit status $status after close"
+await_exit 1000 "present_driver" "the close request"
+[ "$exit_status" = 0 ] || fail "exit status $exit_status after close"
 echo ok

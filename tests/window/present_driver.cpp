@@ -10,8 +10,8 @@
 #include "platform/graphics.h"
 #include "platform/sdl_backend.h"
 #include "platform/system.h"
-#include "platform/text.h"
-#include "render/texts.h"
+
+#include "open_window.h"
 
 namespace {
 
@@ -64,10 +64,7 @@ const Step kSteps[] = {
 }  // namespace
 
 int main() {
-    UseWindowBackend();
-    SetRequiredText(kRequiredText);
-    initgraph(800, 600);
-    BeginBatchDraw();
+    OpenTestWindow();
     for (const Step& step : kSteps) {
         const uint64_t before = WindowFramesShown();
         step.change();

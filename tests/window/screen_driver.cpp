@@ -24,13 +24,12 @@
 #include "app/game_loop.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
-#include "platform/sdl_backend.h"
-#include "platform/text.h"
 #include "render/menu.h"
 #include "render/menu_state.h"
 #include "render/result.h"
-#include "render/texts.h"
 #include "world/game_state.h"
+
+#include "open_window.h"
 
 namespace {
 
@@ -74,10 +73,7 @@ int main(int argc, char** argv) {
     const int level = argc > 2 ? std::atoi(argv[2]) : 1;
     if (level < 1 || level > 3) return Usage();
 
-    UseWindowBackend();
-    SetRequiredText(kRequiredText);
-    initgraph(800, 600, 0);
-    BeginBatchDraw();
+    OpenTestWindow();
     InitMainBtn();
     InitLevelBtn();
     curLevel = level;

@@ -15,7 +15,7 @@ wait_smoke_exit 1000
 
 for sig in TERM INT; do
   start_smoke
-  kill -"$sig" "$smoke_pid"
+  kill -"$sig" "$pid"
   wait_smoke_exit 1000
   [ "$smoke_status" = 0 ] || fail "SIG$sig: status $smoke_status"
 done

@@ -16,6 +16,7 @@ check() {
 
 check "no DISPLAY" -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER
 check "empty SDL_VIDEODRIVER" -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=
-check "unreachable display" -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:197
+absent="$(absent_display)"
+check "unreachable display" -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY="$absent"
 grep -q 'no display (is DISPLAY set?)' "$work/err" && fail "unreachable display reported as unset"
 true

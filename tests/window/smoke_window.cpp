@@ -13,10 +13,9 @@
 
 #include "platform/graphics.h"
 #include "platform/input.h"
-#include "platform/sdl_backend.h"
 #include "platform/system.h"
-#include "platform/text.h"
-#include "render/texts.h"
+
+#include "open_window.h"
 
 namespace {
 
@@ -62,10 +61,7 @@ void DumpSurface(const char* path) {
 }  // namespace
 
 int main() {
-    UseWindowBackend();
-    SetRequiredText(kRequiredText);
-    initgraph(800, 600);
-    BeginBatchDraw();
+    OpenTestWindow();
     DrawFrame();
     FlushBatchDraw();
     if (const char* dump = std::getenv("SMOKE_DUMP")) DumpSurface(dump);

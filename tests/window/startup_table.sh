@@ -9,11 +9,10 @@
 # during the cases; a last run of the game with a sound set-up proves that the
 # watcher does see the game's window.
 set -u
+source "$(dirname "${BASH_SOURCE[0]}")/common.bash"
 QELVARO_EXE="${1:?usage: startup_table.sh QELVARO_EXE BUILD_DIR}"
-if [ -z "${DISPLAY:-}" ]; then echo "skipped: no DISPLAY"; exit 77; fi
-for tool in xev xdpyinfo; do
-  command -v "$tool" >/dev/null || { echo "skipped: no $tool"; exit 77; }
-done
+need_display
+need_tools xev xdpyinfo
 # One second in an optimised build (about 0.1 s is usual); a sanitizer
 # build at -O0 loads fonts and checks for leaks at exit several times
 # slower, so it gets four.
@@ -22,22 +21,10 @@ if ldd "$QELVARO_EXE" | grep -q libasan; then limit_ms=4000; fi
 NAME="$(basename "$QELVARO_EXE")"
 NAME="${NAME%.*}"
 
-tmp="$(mktemp -d)"
 watch_pid=""
-game_pid=""
-cleanup() {
-  if [ -n "$game_pid" ]; then kill "$game_pid" 2>/dev/null; wait "$game_pid" 2>/dev/null; fi
-  if [ -n "$watch_pid" ]; then kill "$watch_pid" 2>/dev/null; wait "$watch_pid" 2>/dev/null; fi
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+trap 'if [ -n "$watch_pid" ]; then kill "$watch_pid" 2>/dev/null; wait "$watch_pid" 2>/dev/null; fi; cleanup' EXIT
 
-# A display number with no server behind it.
-absent=""
-for n in $(seq 190 250); do
-  if [ ! -e "/tmp/.X11-unix/X$n" ] && ! xdpyinfo -display ":$n" >/dev/null 2>&1; then absent=":$n"; break; fi
-done
+absent="$(absent_display)"
 [ -n "$absent" ] || fail "no free display number for the absent-display case"
 
 # fontconfig set-ups: none with no font directory at all, the others with one.
@@ -47,9 +34,9 @@ fonts_conf() {
     echo '<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">'
     echo '<fontconfig>'
     [ -n "$2" ] && echo "  <dir>$2</dir>"
-    echo "  <cachedir>$tmp/fc-cache</cachedir>"
+    echo "  <cachedir>$work/fc-cache</cachedir>"
     echo '</fontconfig>'
-  } >"$tmp/$1.conf"
+  } >"$work/$1.conf"
 }
 fonts_conf none ""
 fonts_conf cjk_only /usr/share/fonts/truetype/wqy
@@ -58,10 +45,10 @@ for d in /usr/share/fonts/truetype/wqy /usr/share/fonts/truetype/liberation2; do
   [ -d "$d" ] || { echo "skipped: $d missing (scripts/deps.sh installs it)"; exit 77; }
 done
 
-xev -root -event substructure >"$tmp/watch.log" 2>&1 &
+xev -root -event substructure >"$work/watch.log" 2>&1 &
 watch_pid=$!
 sleep 0.5
-kill -0 "$watch_pid" 2>/dev/null || fail "the window watcher did not start: $(cat "$tmp/watch.log")"
+kill -0 "$watch_pid" 2>/dev/null || fail "the window watcher did not start: $(cat "$work/watch.log")"
 
 # Every row: a name, the stderr line expected (extended regex, after the
 # program's name), then the environment of the run.
@@ -71,48 +58,42 @@ cases=(
   "empty-driver-no-display|cannot open a window: no display \(is DISPLAY set\?\)$|-u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER="
   "absent-display|cannot open a window on display $absent \(.*check DISPLAY\)$|-u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=$absent"
   "x11-driver-no-display|cannot open a window with SDL_VIDEODRIVER=x11 \(.*unset it or start that display\)$|-u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11"
-  "no-fonts|no font found for \"Arial\"; install fonts-liberation2 \(Liberation Sans\)$|-u SDL_VIDEODRIVER FONTCONFIG_FILE=$tmp/none.conf"
-  "no-arial|no font found for \"Arial\" \(the closest is \"WenQuanYi[^\"]*\"\); install fonts-liberation2 \(Liberation Sans\)$|-u SDL_VIDEODRIVER FONTCONFIG_FILE=$tmp/cjk_only.conf"
-  "no-chinese|no installed font covers the game's Chinese texts \(missing [0-9]+ characters: .*\); install fonts-wqy-microhei$|-u SDL_VIDEODRIVER FONTCONFIG_FILE=$tmp/latin_only.conf"
+  "no-fonts|no font found for \"Arial\"; install fonts-liberation2 \(Liberation Sans\)$|-u SDL_VIDEODRIVER FONTCONFIG_FILE=$work/none.conf"
+  "no-arial|no font found for \"Arial\" \(the closest is \"WenQuanYi[^\"]*\"\); install fonts-liberation2 \(Liberation Sans\)$|-u SDL_VIDEODRIVER FONTCONFIG_FILE=$work/cjk_only.conf"
+  "no-chinese|no installed font covers the game's Chinese texts \(missing [0-9]+ characters: .*\); install fonts-wqy-microhei$|-u SDL_VIDEODRIVER FONTCONFIG_FILE=$work/latin_only.conf"
 )
 
 for row in "${cases[@]}"; do
   IFS='|' read -r what pattern envs <<<"$row"
   # shellcheck disable=SC2086 # the environment column is split on purpose
   read -ra env_args <<<"$envs"
-  seen_before="$(grep -c 'CreateNotify' "$tmp/watch.log")"
+  seen_before="$(grep -c 'CreateNotify' "$work/watch.log")"
   start_ns="$(date +%s%N)"
-  env "${env_args[@]}" "$QELVARO_EXE" >"$tmp/out" 2>"$tmp/err" </dev/null &
-  game_pid=$!
-  for _ in $(seq 1 $((limit_ms / 25))); do
-    kill -0 "$game_pid" 2>/dev/null || break
-    sleep 0.025
-  done
-  if kill -0 "$game_pid" 2>/dev/null; then fail "$what: still running after $limit_ms ms"; fi
-  status=0
-  wait "$game_pid" || status=$?
-  game_pid=""
+  env "${env_args[@]}" "$QELVARO_EXE" >"$work/out" 2>"$work/err" </dev/null &
+  pid=$!
+  await_exit "$limit_ms" "$what" "the start"
+  status=$exit_status
   took_ms=$((($(date +%s%N) - start_ns) / 1000000))
-  [ "$status" -eq 1 ] || fail "$what: exit status $status; stderr: $(cat "$tmp/err")"
+  [ "$status" -eq 1 ] || fail "$what: exit status $status; stderr: $(cat "$work/err")"
   [ "$took_ms" -le "$limit_ms" ] || fail "$what: took $took_ms ms"
-  [ "$(wc -l <"$tmp/err")" -eq 1 ] || fail "$what: stderr is not one line: $(cat "$tmp/err")"
-  grep -Eq "^$NAME: $pattern" "$tmp/err" || fail "$what: stderr: $(cat "$tmp/err")"
-  [ ! -s "$tmp/out" ] || fail "$what: stdout: $(cat "$tmp/out")"
+  [ "$(wc -l <"$work/err")" -eq 1 ] || fail "$what: stderr is not one line: $(cat "$work/err")"
+  grep -Eq "^$NAME: $pattern" "$work/err" || fail "$what: stderr: $(cat "$work/err")"
+  [ ! -s "$work/out" ] || fail "$what: stdout: $(cat "$work/out")"
   sleep 0.1  # lets the watcher report a window the failed run may have made
-  [ "$(grep -c 'CreateNotify' "$tmp/watch.log")" -eq "$seen_before" ] ||
+  [ "$(grep -c 'CreateNotify' "$work/watch.log")" -eq "$seen_before" ] ||
     fail "$what: a window was created on $DISPLAY"
-  echo "$what: ${took_ms} ms: $(cat "$tmp/err")"
+  echo "$what: ${took_ms} ms: $(cat "$work/err")"
 done
 
 # The watcher sees a window the game does create.
-seen_before="$(grep -c 'CreateNotify' "$tmp/watch.log")"
+seen_before="$(grep -c 'CreateNotify' "$work/watch.log")"
 env -u SDL_VIDEODRIVER "$QELVARO_EXE" >/dev/null 2>&1 &
-game_pid=$!
+pid=$!
 for _ in $(seq 1 100); do
-  [ "$(grep -c 'CreateNotify' "$tmp/watch.log")" -gt "$seen_before" ] && break
+  [ "$(grep -c 'CreateNotify' "$work/watch.log")" -gt "$seen_before" ] && break
   sleep 0.05
 done
-[ "$(grep -c 'CreateNotify' "$tmp/watch.log")" -gt "$seen_before" ] || fail "the watcher missed the game's window"
-kill -TERM "$game_pid"; wait "$game_pid" 2>/dev/null; game_pid=""
+[ "$(grep -c 'CreateNotify' "$work/watch.log")" -gt "$seen_before" ] || fail "the watcher missed the game's window"
+kill -TERM "$pid"; wait "$pid" 2>/dev/null; pid=""
 
 echo "ok: ${#cases[@]} start-up failures"

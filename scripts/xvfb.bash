@@ -1,0 +1,38 @@
+# Starts and stops the Xvfb server of the real-window tests and benchmarks
+# (sourced by scripts/test.sh and bench/run_window_benches.sh). The server
+# picks a free display number itself and writes it once it takes clients
+# (-displayfd), so nothing guesses at free numbers; its messages go to
+# stderr as they come.
+
+xvfb_pid=""
+
+# start_xvfb: starts the server, exports DISPLAY; exits the calling script
+# with one line and status 1 when the server does not come up in 10 s.
+start_xvfb() {
+  local number_file
+  number_file="$(mktemp)"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$number_file" &
+  xvfb_pid=$!
+  local number=""
+  for _ in $(seq 1 100); do
+    number="$(tr -dc 0-9 <"$number_file")"
+    [ -n "$number" ] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  rm -f "$number_file"
+  if [ -z "$number" ]; then
+    stop_xvfb
+    echo "Xvfb did not start (its messages are above); the real-window tests need it: apt-get install xvfb" >&2
+    exit 1
+  fi
+  export DISPLAY=":$number"
+}
+
+stop_xvfb() {
+  if [ -n "$xvfb_pid" ]; then
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+    xvfb_pid=""
+  fi
+}

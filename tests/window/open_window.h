@@ -1,0 +1,17 @@
+// Opens the real 800 x 600 window the way the game does, for the helper
+// programs the window scripts drive: the SDL backend installed, the fonts
+// checked for the game's texts, batch drawing on (each FlushBatchDraw
+// presents). Exits with one line on stderr, as the game does, when it cannot.
+#pragma once
+
+#include "platform/graphics.h"
+#include "platform/sdl_backend.h"
+#include "platform/text.h"
+#include "render/texts.h"
+
+inline void OpenTestWindow() {
+    UseWindowBackend();
+    SetRequiredText(kRequiredText);
+    initgraph(800, 600);
+    BeginBatchDraw();
+}
