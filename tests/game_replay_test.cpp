@@ -120,6 +120,7 @@ long FirstDifference(const std::vector<uint64_t>& want, const std::vector<uint64
 struct Recording {
     soak::Script script;
     std::vector<uint64_t> hashes;
+    Screen last = Screen::Other;  // the screen of the last frame
 };
 
 Recording Record(uint32_t seed, const soak::Mix& mix,
@@ -135,6 +136,7 @@ Recording Record(uint32_t seed, const soak::Mix& mix,
         if (f.index == 0) std::srand(seed);
         rec.hashes.push_back(soak::FrameHash(f, opt.startTick));
         const Screen screen = soak::Classify(f.pixels);
+        rec.last = screen;
         if (done(screen, player.stats()) || f.index + 1 >= maxFrames) {
             rec.script.endFrame = f.index;
             headless::Stop(soak::kScriptEnd);
@@ -185,7 +187,7 @@ TEST(Replay, AnotherSeedChangesTheStream) {
     mix.escapePerFrame = 0;
     mix.pExit = 0;
     const Recording rec = Record(99, mix, [](Screen s, const soak::Stats&) { return s == Screen::Play; }, 3000);
-    ASSERT_EQ(soak::Classify(headless::LastFrame()), Screen::Play);
+    ASSERT_EQ(rec.last, Screen::Play);
     soak::Script other = rec.script;
     other.seed += 1;
     const soak::Replay r = soak::RunScript(other, 5'000'000);
