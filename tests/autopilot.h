@@ -41,11 +41,10 @@ public:
     // has to reach.
     int Next() {
         const Uav& uav = Searching() ? game.search : game.cargo;
-        RefreshObstacles();
+        const bool moved = UseLattice(uav.x, uav.y);
         const std::vector<Target> targets = Targets();
-        if (!fieldValid_ || targets != targets_ || !lattice_.Holds(uav.x, uav.y)) {
+        if (moved || !fieldValid_ || targets != targets_) {
             targets_ = targets;
-            lattice_ = Lattice(uav.x, uav.y);
             std::vector<int32_t> seeds;
             for (const Target& t : targets_)
                 for (int y = t.y - 34; y <= t.y + 34; ++y)
@@ -59,8 +58,7 @@ public:
     // The step towards a position where goal(x, y) holds, for a goal of the
     // caller's own; its field is built for this call alone.
     int NextTowards(const Uav& uav, const std::function<bool(int, int)>& goal) {
-        RefreshObstacles();
-        lattice_ = Lattice(uav.x, uav.y);
+        UseLattice(uav.x, uav.y);
         std::vector<int32_t> seeds;
         for (int y : lattice_.ys.values)
             for (int x : lattice_.xs.values)
@@ -84,12 +82,13 @@ private:
 
     // The values one axis of the lattice takes, ascending, and for each move
     // (-8, 0, +8) the contiguous run of values whose clamped move ends on a
-    // given value.
+    // given value. Only the two clamp values have runs longer than one.
     struct Axis {
         int lo = 0, hi = 0, residue = 0;
         std::vector<int> values;
         std::vector<int> index;  // value -> position in values, or -1
         std::vector<int> from[3], to[3];
+        std::vector<int> single[3];  // the run's one start, or -1 when it is empty
 
         Axis() = default;
         Axis(int v, int lo_, int hi_, int size) : lo(lo_), hi(hi_), residue(Residue(v)), index(size, -1) {
@@ -109,6 +108,9 @@ private:
                     if (to[m][q] == 0) to[m][q] = p + 1;
                     from[m][q] = p;
                 }
+                single[m].assign(n, -1);
+                for (int q = 1; q + 1 < n; ++q)
+                    if (to[m][q] > from[m][q]) single[m][q] = from[m][q];
             }
         }
         static int Residue(int v) { return ((v % 8) + 8) % 8; }
@@ -147,57 +149,87 @@ private:
         return false;
     }
 
-    void RefreshObstacles() {
-        if (level_ == curLevel && std::memcmp(obstacles_, game.obstacles, sizeof obstacles_) == 0) return;
-        level_ = curLevel;
-        std::memcpy(obstacles_, game.obstacles, sizeof obstacles_);
-        fieldValid_ = false;
-        blocked_.assign(800 * 600, 0);
-        for (int i = 0; i < levelList[curLevel].obstacleCount; ++i) {
-            const Obstacle& o = game.obstacles[i];
-            const int r = o.size / 2 + kUavRadius + 1;
-            for (int y = std::max(0, o.y - r); y <= std::min(599, o.y + r); ++y)
-                for (int x = std::max(0, o.x - r); x <= std::min(799, o.x + r); ++x)
-                    if (UavHitObstacle(x, y, o)) blocked_[y * 800 + x] = 1;
+    // Makes the lattice one a drone at (x, y) moves on, for the obstacles of
+    // now; true when it had to be laid anew.
+    bool UseLattice(int x, int y) {
+        const bool sameObstacles =
+            level_ == curLevel && std::memcmp(obstacles_, game.obstacles, sizeof obstacles_) == 0;
+        if (sameObstacles && lattice_.Holds(x, y)) return false;
+        if (!sameObstacles) {
+            level_ = curLevel;
+            std::memcpy(obstacles_, game.obstacles, sizeof obstacles_);
+            blocked_.assign(800 * 600, 0);
+            for (int i = 0; i < levelList[curLevel].obstacleCount; ++i) {
+                const Obstacle& o = game.obstacles[i];
+                const int r = o.size / 2 + kUavRadius + 1;
+                for (int py = std::max(0, o.y - r); py <= std::min(599, o.y + r); ++py)
+                    for (int px = std::max(0, o.x - r); px <= std::min(799, o.x + r); ++px)
+                        if (UavHitObstacle(px, py, o)) blocked_[py * 800 + px] = 1;
+            }
         }
+        lattice_ = Lattice(x, y);
+        // The field before a search: -2 where a drone touches an obstacle,
+        // -1 (not reached) elsewhere.
+        unreached_.clear();
+        for (int ly : lattice_.ys.values)
+            for (int lx : lattice_.xs.values) unreached_.push_back(blocked_[ly * 800 + lx] ? -2 : -1);
+        return true;
     }
 
     void AddSeed(int x, int y, std::vector<int32_t>* seeds) {
-        if (x < 0 || x >= 800 || y < 0 || y >= 600 || blocked_[y * 800 + x]) return;
+        if (x < 0 || x >= 800 || y < 0 || y >= 600) return;
         const int node = lattice_.Node(x, y);
         if (node >= 0) seeds->push_back(node);
     }
 
     // Breadth-first from the goal positions backwards along the clamped
-    // moves, through positions that touch no obstacle.
-    // Raw pointers: the sanitizer build runs this unoptimised.
+    // moves, through positions that touch no obstacle. Raw pointers: the
+    // sanitizer build runs this unoptimised.
     void Build(const std::vector<int32_t>& seeds) {
         const Axis& xs = lattice_.xs;
         const Axis& ys = lattice_.ys;
         const int nx = static_cast<int>(xs.values.size());
-        dist_.assign(static_cast<size_t>(nx) * ys.values.size(), -1);
+        dist_ = unreached_;
         queue_.resize(dist_.size());
         int32_t* const dist = dist_.data();
         int32_t* const queue = queue_.data();
-        const uint8_t* const blocked = blocked_.data();
-        const int* const xv = xs.values.data();
-        const int* const yv = ys.values.data();
         size_t tail = 0;
         for (int32_t s : seeds)
-            if (dist[s] < 0) {
+            if (dist[s] == -1) {
                 dist[s] = 0;
                 queue[tail++] = s;
             }
+        const int ny = static_cast<int>(ys.values.size());
+        const int* xFrom[3] = {xs.from[0].data(), xs.from[1].data(), xs.from[2].data()};
+        const int* xTo[3] = {xs.to[0].data(), xs.to[1].data(), xs.to[2].data()};
+        const int* yFrom[3] = {ys.from[0].data(), ys.from[1].data(), ys.from[2].data()};
+        const int* yTo[3] = {ys.to[0].data(), ys.to[1].data(), ys.to[2].data()};
+        const int* xOne[8];
+        const int* yOne[8];
+        for (int d = 0; d < 8; ++d) {
+            xOne[d] = xs.single[kDx[d] / 8 + 1].data();
+            yOne[d] = ys.single[kDy[d] / 8 + 1].data();
+        }
         for (size_t head = 0; head < tail; ++head) {
-            const int q = queue[head], qx = q % nx, qy = q / nx;
+            const int q = queue[head], qx = q % nx, qy = q / nx, next = dist[q] + 1;
+            if (qx > 0 && qx + 1 < nx && qy > 0 && qy + 1 < ny) {
+                for (int d = 0; d < 8; ++d) {
+                    const int px = xOne[d][qx], py = yOne[d][qy];
+                    if (px < 0 || py < 0) continue;
+                    const int p = py * nx + px;
+                    if (dist[p] != -1) continue;
+                    dist[p] = next;
+                    queue[tail++] = p;
+                }
+                continue;
+            }
             for (int d = 0; d < 8; ++d) {
                 const int mx = kDx[d] / 8 + 1, my = kDy[d] / 8 + 1;
-                const int x0 = xs.from[mx][qx], x1 = xs.to[mx][qx];
-                for (int py = ys.from[my][qy]; py < ys.to[my][qy]; ++py)
-                    for (int px = x0; px < x1; ++px) {
-                        const int p = py * nx + px;
-                        if (dist[p] >= 0 || blocked[yv[py] * 800 + xv[px]]) continue;
-                        dist[p] = dist[q] + 1;
+                const int x0 = xFrom[mx][qx], x1 = xTo[mx][qx], y1 = yTo[my][qy];
+                for (int py = yFrom[my][qy]; py < y1; ++py)
+                    for (int p = py * nx + x0, end = py * nx + x1; p < end; ++p) {
+                        if (dist[p] != -1) continue;
+                        dist[p] = next;
                         queue[tail++] = p;
                     }
             }
@@ -221,9 +253,10 @@ private:
     int level_ = -1;
     Obstacle obstacles_[100] = {};
     std::vector<uint8_t> blocked_;
+    Lattice lattice_;
+    std::vector<int32_t> unreached_;
     bool fieldValid_ = false;
     std::vector<Target> targets_;
-    Lattice lattice_;
     std::vector<int32_t> dist_;
     std::vector<int32_t> queue_;
 };
