@@ -189,7 +189,8 @@ inline uint64_t PixelDigest(const uint32_t* p, size_t n) {
     return h;
 }
 
-inline uint64_t FrameHash(const headless::Frame& f, uint32_t startTick) {
+// The state part alone: the hash of a frame, before its pixels go in.
+inline Hasher StateHasher(uint32_t startTick) {
     GameState g = game;
     g.lastWaveTick = g.lastWaveTick == 0 ? 0xFFFFFFFFu : g.lastWaveTick - startTick;
     Hasher h;
@@ -198,6 +199,11 @@ inline uint64_t FrameHash(const headless::Frame& f, uint32_t startTick) {
     h.Word(curMouse.uMsg);
     h.Word(static_cast<uint16_t>(curMouse.x));
     h.Word(static_cast<uint16_t>(curMouse.y));
+    return h;
+}
+
+inline uint64_t FrameHash(const headless::Frame& f, uint32_t startTick) {
+    Hasher h = StateHasher(startTick);
     h.Word(PixelDigest(f.pixels, static_cast<size_t>(f.width) * f.height));
     return h.value();
 }
@@ -234,8 +240,11 @@ constexpr int kScriptEnd = 91;
 
 struct Replay {
     std::vector<uint64_t> hashes;  // one per presented frame
+    std::vector<uint64_t> states;  // the state part of each (StateHasher)
     Final final{};
     int status = 0;
+    // Frames kept when asked for: the one numbered `keep` and the one before.
+    std::vector<uint32_t> kept, keptBefore;
 };
 
 // The globals as they are when the program starts, so that every run begins
@@ -249,8 +258,9 @@ inline void ResetGlobals() {
 }
 
 // Runs GameMain under the script from a fresh headless backend whose clock
-// starts at startTick; GameMain returning (exit button) also ends it.
-inline Replay RunScript(const Script& s, uint32_t startTick) {
+// starts at startTick; GameMain returning (exit button) also ends it. Frames
+// keep - 1 and keep are copied into the result (none by default).
+inline Replay RunScript(const Script& s, uint32_t startTick, uint64_t keep = UINT64_MAX) {
     headless::Options opt;
     opt.startTick = startTick;
     opt.timeLimitMs = 0xFFFFFFF0u;
@@ -261,6 +271,9 @@ inline Replay RunScript(const Script& s, uint32_t startTick) {
     headless::OnFlush([&](const headless::Frame& f) {
         if (f.index == 0) std::srand(s.seed);
         r.hashes.push_back(FrameHash(f, startTick));
+        r.states.push_back(StateHasher(startTick).value());
+        if (f.index + 1 == keep || f.index == keep)
+            (f.index == keep ? r.kept : r.keptBefore).assign(f.pixels, f.pixels + static_cast<size_t>(f.width) * f.height);
         if (f.index >= s.endFrame) {
             r.final = CaptureFinal(f.index + 1);
             headless::Stop(kScriptEnd);
