@@ -3,7 +3,10 @@
 // gives the same per-frame state hash stream every time, whatever the tick
 // counter's start. Recorded fixtures in tests/fixtures/ keep the stream of a
 // won level 1, a crash on level 3 and a pass through all three levels, so a
-// change of the rules shows as the first frame whose hash differs.
+// change of the rules shows as the first frame whose hash differs. Such a
+// mismatch also tells whether the rules' state or only the pixels differ and
+// whether the fonts differ from the recording's, writes PNGs of the frames
+// around it into the working directory, and prints how to rehash.
 #include <gtest/gtest.h>
 
 #include <cinttypes>
