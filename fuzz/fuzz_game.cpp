@@ -70,13 +70,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     opt.timeLimitMs = kMaxVirtualMs + 1000;
     headless::Use(opt);
     headless::CloseAt(kMaxVirtualMs);
-    game = GameState{};
-    curMouse = MOUSEMSG{};
-    nowMenu = 0;
-    curLevel = 1;
-    shakeX = shakeY = shakeFrame = 0;
+    soak::ResetGlobals();
 
-    static soak::Autopilot pilot;
+    static autopilot::Pilot pilot;
     size_t next = 0;
     uint64_t autopilotUntil = 0;
     headless::OnFlush([&](const headless::Frame& f) {
@@ -91,8 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (f.index >= kMaxFrames) headless::Stop(kFrameCap);
         while (next < steps.size() && steps[next].frame <= f.index) Apply(steps[next++].rec, f.index, &autopilotUntil);
         if (screen == soak::Screen::Play && f.index < autopilotUntil) {
-            const int mask = pilot.Steer();
-            soak::Perform(soak::Action{f.index, 'h', 0, mask < 0 ? 0 : mask, 0, 0});
+            const int dir = pilot.Next();
+            soak::Perform(soak::Action{f.index, 'h', 0, dir == autopilot::kNoPath ? 0 : soak::MaskOf(dir), 0, 0});
         }
     });
     headless::Run([] { return GameMain(); });

@@ -35,6 +35,7 @@ struct State {
     uint64_t closeAt = kNever;
     uint64_t frames = 0;
     std::function<void(const Frame&)> hook;
+    bool keepLastFrame = false;
     std::vector<uint32_t> lastFrame;
     bool skipNextPresent = false;  // initgraph's black frame
 };
@@ -100,9 +101,8 @@ void Present(const uint32_t* pixels, int width, int height, const FrameChange& c
         s.skipNextPresent = false;
         return;
     }
-    const size_t n = static_cast<size_t>(width) * static_cast<size_t>(height);
-    s.lastFrame.assign(pixels, pixels + n);
-    Frame frame{s.frames, static_cast<uint32_t>(s.elapsed), s.lastFrame.data(), width, height, unchanged};
+    if (s.keepLastFrame) s.lastFrame.assign(pixels, pixels + static_cast<size_t>(width) * height);
+    Frame frame{s.frames, static_cast<uint32_t>(s.elapsed), pixels, width, height, unchanged};
     ++s.frames;
     if (s.hook) {
         // A copy, so that a hook may replace itself with OnFlush.
@@ -195,6 +195,8 @@ void Stop(int status) { throw RunEnd{status}; }
 uint32_t ElapsedMs() { return static_cast<uint32_t>(S().elapsed); }
 
 uint64_t FramesPresented() { return S().frames; }
+
+void KeepLastFrame() { S().keepLastFrame = true; }
 
 const uint32_t* LastFrame() { return S().lastFrame.empty() ? nullptr : S().lastFrame.data(); }
 

@@ -32,7 +32,7 @@ struct Options {
 struct Frame {
     uint64_t index;          // 0 for the first presented frame
     uint32_t elapsedMs;      // virtual time since Use()
-    const uint32_t* pixels;  // 0x00RRGGBB, 800 x 600
+    const uint32_t* pixels;  // 0x00RRGGBB, 800 x 600: the surface itself, valid during the hook
     int width, height;
     bool unchanged;          // the pixels presented just before (initgraph's black frame for the first): a window sends nothing
 };
@@ -67,7 +67,11 @@ void OnFlush(std::function<void(const Frame&)> hook);
 
 uint32_t ElapsedMs();
 uint64_t FramesPresented();
-// The last presented frame (valid after at least one flush).
+// From now until the next Use, every presented frame is copied so that
+// LastFrame can show it after the program drew on; hooks need no copy.
+void KeepLastFrame();
+// The copy of the last presented frame: null until a frame was presented
+// after KeepLastFrame.
 const uint32_t* LastFrame();
 
 // Runs entry (GameMain, or any code using the kit) and returns its result, or

@@ -866,3 +866,15 @@ void outtextxy(int x, int y, const char* text) {
     const TextBox box = run->Box();
     SurfaceTextBox(x, y, box, std::move(run), std::move(image), background, ink);
 }
+
+std::string TextFontIdentity() {
+    const TextState& s = State();
+    if (!s.ready) return "no fonts";
+    const auto name = [](const Face& f) {
+        return f.face ? f.file.substr(f.file.find_last_of('/') + 1) : std::string("no CJK face");
+    };
+    FT_Int major = 0, minor = 0, patch = 0;
+    FT_Library_Version(s.library.get(), &major, &minor, &patch);
+    return name(s.latin) + "; " + name(s.cjk) + "; FreeType " + std::to_string(major) + "." +
+           std::to_string(minor) + "." + std::to_string(patch);
+}

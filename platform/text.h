@@ -21,3 +21,11 @@ char32_t TextFirstMissingGlyph(const char* utf8);
 // The initial font: height 16, face "System" (any sans face), no
 // anti-aliasing.
 void TextResetFont();
+
+#include <string>
+
+// The files of the faces in use and the FreeType version, e.g.
+// "LiberationSans-Regular.ttf; wqy-microhei.ttc; FreeType 2.12.1": what a
+// recorded frame's text pixels depend on besides the game. Valid after a
+// successful TextInit.
+std::string TextFontIdentity();

@@ -133,7 +133,12 @@ INSTANTIATE_TEST_SUITE_P(StartPress, VictoryToLevelsTest,
                                            VictoryExit{500, 210, &btnL1}, VictoryExit{400, 250, &btnL2},
                                            VictoryExit{500, 260, &btnL2}, VictoryExit{400, 235, nullptr},
                                            VictoryExit{290, 220, nullptr},
-                                           VictoryExit{510, 250, nullptr}));
+                                           VictoryExit{510, 250, nullptr}),
+                         [](const ::testing::TestParamInfo<VictoryExit>& info) {
+                             const VictoryExit& e = info.param;
+                             const char* lit = e.lit == &btnL1 ? "L1" : e.lit == &btnL2 ? "L2" : "Nothing";
+                             return "Press" + std::to_string(e.x) + "_" + std::to_string(e.y) + "_Lights" + lit;
+                         });
 
 // Left click on the victory screen: the next level at once, or the main menu
 // after the last level; either way the menu shows the level reached.
@@ -174,7 +179,11 @@ TEST_P(VictoryOnTest, LevelReachedIsShownOnTheMainMenu) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, VictoryOnTest,
-                         ::testing::Values(VictoryOn{1, 2}, VictoryOn{2, 3}, VictoryOn{3, 3}));
+                         ::testing::Values(VictoryOn{1, 2}, VictoryOn{2, 3}, VictoryOn{3, 3}),
+                         [](const ::testing::TestParamInfo<VictoryOn>& info) {
+                             return "Level" + std::to_string(info.param.level) + "_Shows" +
+                                    std::to_string(info.param.after);
+                         });
 
 // The guide: drawn once, closed only by a new left press, taken among all the
 // mouse events of a pass. `closes` says whether the events queued while it

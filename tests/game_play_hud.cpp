@@ -55,7 +55,10 @@ TEST_P(CoolDownBarTest, OrangePartShrinksOverSixHundredMilliseconds) {
 INSTANTIATE_TEST_SUITE_P(Times, CoolDownBarTest,
                          ::testing::Values(CoolDownCase{0, 130}, CoolDownCase{300, 70},
                                            CoolDownCase{599, 10}, CoolDownCase{600, -1},
-                                           CoolDownCase{100000, -1}));
+                                           CoolDownCase{100000, -1}),
+                         [](const ::testing::TestParamInfo<CoolDownCase>& info) {
+                             return std::to_string(info.param.sinceLaunchMs) + "msAfterLaunch";
+                         });
 
 // At level start lastWaveTick is 0: the bar is ready, as a launch is allowed.
 TEST_F(HudTest, CoolDownBarIsReadyAtLevelStart) {
@@ -111,7 +114,10 @@ TEST_P(HpBarTest, ColourByDurabilityWithCaptionBoxOverTheBar) {
 INSTANTIATE_TEST_SUITE_P(Durabilities, HpBarTest,
                          ::testing::Values(HpCase{100, kHPHighColour}, HpCase{61, kHPHighColour},
                                            HpCase{60, kHPMidColour}, HpCase{31, kHPMidColour},
-                                           HpCase{30, kHPLowColour}, HpCase{5, kHPLowColour}));
+                                           HpCase{30, kHPLowColour}, HpCase{5, kHPLowColour}),
+                         [](const ::testing::TestParamInfo<HpCase>& info) {
+                             return "Hp" + std::to_string(info.param.hp);
+                         });
 
 // The durability bars and captions shake with the scene.
 TEST_F(HudTest, HpBarMovesWithTheShake) {
@@ -153,6 +159,9 @@ TEST_P(PosInfoTest, ShowsTheDroneUnderControl) {
 
 INSTANTIATE_TEST_SUITE_P(Modes, PosInfoTest,
                          ::testing::Values(PosCase{0, "坐标: X=123  Y=456"},
-                                           PosCase{1, "坐标: X=6  Y=300"}));
+                                           PosCase{1, "坐标: X=6  Y=300"}),
+                         [](const ::testing::TestParamInfo<PosCase>& info) {
+                             return std::string(info.param.cargoMode == 0 ? "SearchDrone" : "CargoDrone");
+                         });
 
 }  // namespace

@@ -69,7 +69,13 @@ TEST_P(ShakenFieldTest, FieldAndObstacleMoveByTheOffset) {
 
 INSTANTIATE_TEST_SUITE_P(Offsets, ShakenFieldTest,
                          ::testing::Values(ShakeCase{3, -4}, ShakeCase{-4, 3}, ShakeCase{-1, -1},
-                                           ShakeCase{2, 0}));
+                                           ShakeCase{2, 0}),
+                         [](const ::testing::TestParamInfo<ShakeCase>& info) {
+                             const auto axis = [](const char* name, int v) {
+                                 return name + std::string(v < 0 ? "Minus" : "") + std::to_string(std::abs(v));
+                             };
+                             return axis("X", info.param.sx) + "_" + axis("Y", info.param.sy);
+                         });
 
 struct ShapeCase {
     int type;
@@ -96,7 +102,11 @@ INSTANTIATE_TEST_SUITE_P(
         ShapeCase{0, {{0, 0}, {-20, -20}, {20, 20}, {19, -19}}, {{21, 0}, {0, -21}, {-21, -21}}},
         ShapeCase{1, {{0, 0}, {19, 0}, {0, -19}, {13, 13}}, {{19, 19}, {-21, 0}, {0, 21}}},
         ShapeCase{2, {{0, 0}, {0, -19}, {19, 0}, {9, 9}}, {{12, 12}, {-15, 15}, {0, 22}}},
-        ShapeCase{3, {}, {{0, 0}, {10, 10}, {-19, -19}}}));
+        ShapeCase{3, {}, {{0, 0}, {10, 10}, {-19, -19}}}),
+    [](const ::testing::TestParamInfo<ShapeCase>& info) {
+        const int t = info.param.type;
+        return std::string(t == 0 ? "Square" : t == 1 ? "Circle" : t == 2 ? "Diamond" : "UnknownType");
+    });
 
 // Obstacles beyond the level's count are not drawn.
 TEST_F(SceneTest, OnlyTheLevelsObstaclesAreDrawn) {
@@ -139,7 +149,12 @@ INSTANTIATE_TEST_SUITE_P(States, VictimRingTest,
                          ::testing::Values(VictimCase{1, 1, 1, true, kVictimUnmarkedColour},
                                            VictimCase{1, 1, 2, true, kVictimMarkedColour},
                                            VictimCase{1, 0, 1, false, 0},
-                                           VictimCase{0, 1, 2, false, 0}));
+                                           VictimCase{0, 1, 2, false, 0}),
+                         [](const ::testing::TestParamInfo<VictimCase>& info) {
+                             const VictimCase& c = info.param;
+                             return std::string(c.active ? "Active" : "Rescued") + (c.revealed ? "Revealed" : "Hidden") +
+                                    (c.status == 2 ? "Marked" : "Unmarked");
+                         });
 
 // A casualty lying inside an obstacle is drawn over it.
 TEST_F(SceneTest, CasualtyRingIsDrawnOverAnObstacle) {
@@ -238,7 +253,11 @@ TEST_P(UavDrawTest, BodyRingWithTwoRotorRings) {
 INSTANTIATE_TEST_SUITE_P(Colours, UavDrawTest,
                          ::testing::Values(UavCase{kSearchUavColour, false, kSearchUavColour},
                                            UavCase{kSearchUavColour, true, kFlashColour},
-                                           UavCase{kCargoUavColour, false, kCargoUavColour}));
+                                           UavCase{kCargoUavColour, false, kCargoUavColour}),
+                         [](const ::testing::TestParamInfo<UavCase>& info) {
+                             const char* drone = info.param.colour == kSearchUavColour ? "SearchDrone" : "CargoDrone";
+                             return drone + std::string(info.param.flash ? "Flashing" : "");
+                         });
 
 // The parked cargo drone at (0, 300) shows only its right half.
 TEST_F(SceneTest, ParkedCargoDroneIsHalfOutsideTheLeftEdge) {

@@ -1,6 +1,5 @@
 // Shared by the play tests: a headless 800 x 600 surface ready to draw on,
-// pixel helpers, and an autopilot that flies the drone under control through
-// a level the way a player would (arrow keys and Space, avoiding obstacles).
+// pixel helpers, and the autopilot holding arrow keys and Space itself.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,10 +8,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <functional>
 #include <vector>
 
+#include "autopilot.h"
 #include "platform/graphics.h"
 #include "platform/headless.h"
 #include "platform/input.h"
@@ -29,6 +28,7 @@ inline void OpenHeadless(uint32_t timeLimitMs = 10 * 60 * 1000) {
     headless::Options opt;
     opt.timeLimitMs = timeLimitMs;
     headless::Use(opt);
+    headless::KeepLastFrame();
     SetRequiredText(kRequiredText);
     initgraph(800, 600);
     BeginBatchDraw();
@@ -76,23 +76,20 @@ inline std::vector<COLORREF> Grab(const uint32_t* pixels, int x0, int y0, int x1
     return out;
 }
 
-// Flies the drone under control: breadth-first search over the positions one
-// 8-pixel step (with the playfield clamp) apart, avoiding every position that
-// touches an obstacle, towards the nearest position within reach of a
-// casualty still to be marked (search drone) or rescued (cargo drone). Space
-// is held throughout the search phase so waves keep revealing ahead.
-// Call Steer() from a frame hook: the keys it holds are read by the update
-// that follows the presented frame.
-class Autopilot {
+// The shared autopilot (autopilot.h) holding the keys itself. Call Steer()
+// from a frame hook: the keys it holds are read by the update that follows
+// the presented frame. Space is held throughout the search phase so waves
+// keep revealing ahead.
+class Autopilot : public autopilot::Pilot {
 public:
+    static constexpr int kStay = autopilot::kStay;
+    static constexpr int kNoPath = autopilot::kNoPath;
+    static constexpr int kDownRight = 3;
+
     // Holds the keys for the coming update; false when no path exists.
     bool Steer() {
-        Refresh();
-        const bool cargoPhase = game.cargoMode == 1;
-        const Uav& uav = cargoPhase ? game.cargo : game.search;
-        headless::SetHeldNow(VK_SPACE, !cargoPhase);
-        const int status = cargoPhase ? 2 : 1;
-        const int dir = StepTowards(uav, [status](int x, int y) { return IsGoal(x, y, status); });
+        const int dir = Next();
+        headless::SetHeldNow(VK_SPACE, autopilot::Searching());
         Hold(dir);
         return dir != kNoPath;
     }
@@ -101,97 +98,24 @@ public:
     // path from the drone to a position where goal(x, y) holds: kStay when
     // already there, kNoPath when none can be reached.
     int StepTowards(const Uav& uav, const std::function<bool(int, int)>& goal) {
-        Refresh();
-        const int dir = NextStep(uav.x, uav.y, goal);
+        const int dir = NextTowards(uav, goal);
         Hold(dir);
         return dir;
     }
 
-    // True when a drone at (x, y) would touch an obstacle of the level, as
-    // of the last Steer or StepTowards.
-    bool Blocked(int x, int y) const {
-        return blocked_[Clamp(y, 0, 599) * 800 + Clamp(x, 0, 799)] != 0;
-    }
-
     static void Hold(int dir) {
-        const int dx = (dir >= 0 && dir < 8) ? kDx[dir] : 0;
-        const int dy = (dir >= 0 && dir < 8) ? kDy[dir] : 0;
+        const int dx = dir >= 0 ? autopilot::kDx[dir] : 0;
+        const int dy = dir >= 0 ? autopilot::kDy[dir] : 0;
         headless::SetHeldNow(VK_UP, dy < 0);
         headless::SetHeldNow(VK_DOWN, dy > 0);
         headless::SetHeldNow(VK_LEFT, dx < 0);
         headless::SetHeldNow(VK_RIGHT, dx > 0);
     }
 
-    // Step indices: 0 up, then clockwise; 3 is down-right.
-    static constexpr int kDownRight = 3;
-
-    void ReleaseAll() { Hold(kStay); headless::SetHeldNow(VK_SPACE, false); }
-
-    // Which arrow keys a step index holds: Up, Down, Left, Right bits.
-    static constexpr int kStay = 8;
-    static constexpr int kNoPath = -1;
-
-private:
-    static constexpr int kDx[9] = {0, 8, 8, 8, 0, -8, -8, -8, 0};
-    static constexpr int kDy[9] = {-8, -8, 0, 8, 8, 8, 0, -8, 0};
-
-    static int Clamp(int v, int lo, int hi) { return std::max(lo, std::min(hi, v)); }
-
-    void Refresh() {
-        if (cachedLevel_ == curLevel &&
-            std::memcmp(cached_, game.obstacles, sizeof cached_) == 0)
-            return;
-        cachedLevel_ = curLevel;
-        std::memcpy(cached_, game.obstacles, sizeof cached_);
-        blocked_.assign(800 * 600, 0);
-        const int count = levelList[curLevel].obstacleCount;
-        for (int y = 0; y < 600; ++y)
-            for (int x = 0; x < 800; ++x)
-                for (int i = 0; i < count; ++i)
-                    if (UavHitObstacle(x, y, game.obstacles[i])) {
-                        blocked_[y * 800 + x] = 1;
-                        break;
-                    }
+    void ReleaseAll() {
+        Hold(kStay);
+        headless::SetHeldNow(VK_SPACE, false);
     }
-
-    static bool IsGoal(int x, int y, int status) {
-        const int count = levelList[curLevel].victimCount;
-        for (int i = 0; i < count; ++i) {
-            const Victim& v = game.victims[i];
-            if (v.active == 1 && v.status == status && std::abs(x - v.x) < 35 && std::abs(y - v.y) < 35)
-                return true;
-        }
-        return false;
-    }
-
-    int NextStep(int sx, int sy, const std::function<bool(int, int)>& goal) {
-        if (goal(sx, sy)) return kStay;
-        std::vector<int> firstStep(800 * 600, -2);
-        std::deque<int> queue;
-        const int startX = Clamp(sx, 0, 799), startY = Clamp(sy, 0, 599);
-        firstStep[startY * 800 + startX] = kStay;
-        queue.push_back(startY * 800 + startX);
-        bool start = true;
-        while (!queue.empty()) {
-            const int node = queue.front();
-            queue.pop_front();
-            const int x = start ? sx : node % 800, y = start ? sy : node / 800;
-            start = false;
-            for (int d = 0; d < 8; ++d) {
-                const int nx = Clamp(x + kDx[d], 6, 794), ny = Clamp(y + kDy[d], 6, 599);
-                const int key = ny * 800 + nx;
-                if (firstStep[key] != -2 || blocked_[key]) continue;
-                firstStep[key] = firstStep[node] == kStay ? d : firstStep[node];
-                if (goal(nx, ny)) return firstStep[key];
-                queue.push_back(key);
-            }
-        }
-        return kNoPath;
-    }
-
-    int cachedLevel_ = -1;
-    Obstacle cached_[100] = {};
-    std::vector<uint8_t> blocked_;
 };
 
 }  // namespace play_test

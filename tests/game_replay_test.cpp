@@ -3,7 +3,10 @@
 // gives the same per-frame state hash stream every time, whatever the tick
 // counter's start. Recorded fixtures in tests/fixtures/ keep the stream of a
 // won level 1, a crash on level 3 and a pass through all three levels, so a
-// change of the rules shows as the first frame whose hash differs.
+// change of the rules shows as the first frame whose hash differs. Such a
+// mismatch also tells whether the rules' state or only the pixels differ and
+// whether the fonts differ from the recording's, writes PNGs of the frames
+// around it into the working directory, and prints how to rehash.
 #include <gtest/gtest.h>
 
 #include <cinttypes>
@@ -15,6 +18,9 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
+#include "platform/text.h"
 #include "soak_support.h"
 
 namespace {
@@ -29,22 +35,47 @@ std::string FixtureDir() {
 }
 
 // A fixture: the script and what replaying it must give. Per-frame hashes
-// are kept as their low 16 bits, enough to name the first differing frame;
-// the digest covers the full 64-bit stream.
+// (state and pixels) and per-frame state hashes are kept as their low 16
+// bits, enough to name the first differing frame and to tell whether only
+// its pixels differ; the digest covers the full 64-bit stream. `fonts` names
+// the faces and FreeType the pixels were drawn with.
 struct Fixture {
+    std::string about;
     soak::Script script;
     soak::Final final{};
     uint64_t digest = 0;
-    std::vector<uint16_t> frameHashes;
+    std::string fonts;
+    std::vector<uint16_t> frameHashes, stateHashes;
 };
+
+std::vector<uint16_t> ParseHex16(const std::string& hex) {
+    std::vector<uint16_t> out;
+    for (size_t i = 0; i + 4 <= hex.size(); i += 4)
+        out.push_back(static_cast<uint16_t>(std::strtoul(hex.substr(i, 4).c_str(), nullptr, 16)));
+    return out;
+}
+
+// Lines of `head` followed by the low 16 bits of 64 values each, in hex.
+void WriteHex16(std::ostream& out, const char* head, const std::vector<uint64_t>& values) {
+    char buf[8];
+    for (size_t i = 0; i < values.size(); i += 64) {
+        out << head << " ";
+        for (size_t k = i; k < std::min(values.size(), i + 64); ++k) {
+            std::snprintf(buf, sizeof buf, "%04x", static_cast<unsigned>(values[k] & 0xFFFF));
+            out << buf;
+        }
+        out << "\n";
+    }
+}
 
 bool LoadFixture(const std::string& path, Fixture* out) {
     std::ifstream in(path);
     if (!in) return false;
     std::string line;
     Fixture fx;
-    std::string hex;
+    std::string hex, stateHex;
     while (std::getline(in, line)) {
+        if (line.rfind("# ", 0) == 0 && fx.about.empty()) fx.about = line.substr(2);
         if (line.empty() || line[0] == '#') continue;
         std::istringstream words(line);
         std::string head;
@@ -62,18 +93,20 @@ bool LoadFixture(const std::string& path, Fixture* out) {
             std::string d;
             words >> d;
             fx.digest = std::strtoull(d.c_str(), nullptr, 16);
-        } else if (head == "hashes") {
+        } else if (head == "fonts") {
+            fx.fonts = line.substr(6);
+        } else if (head == "hashes" || head == "states") {
             std::string chunk;
             words >> chunk;
-            hex += chunk;
+            (head == "hashes" ? hex : stateHex) += chunk;
         } else {
             soak::Action a{};
             if (!soak::ParseAction(line, &a)) return false;
             fx.script.actions.push_back(a);
         }
     }
-    for (size_t i = 0; i + 4 <= hex.size(); i += 4)
-        fx.frameHashes.push_back(static_cast<uint16_t>(std::strtoul(hex.substr(i, 4).c_str(), nullptr, 16)));
+    fx.frameHashes = ParseHex16(hex);
+    fx.stateHashes = ParseHex16(stateHex);
     *out = fx;
     return true;
 }
@@ -89,14 +122,9 @@ bool SaveFixture(const std::string& path, const std::string& about, const soak::
     char buf[32];
     std::snprintf(buf, sizeof buf, "%016" PRIx64, soak::StreamDigest(r.hashes));
     out << "digest " << buf << "\n";
-    for (size_t i = 0; i < r.hashes.size(); i += 64) {
-        out << "hashes ";
-        for (size_t k = i; k < std::min(r.hashes.size(), i + 64); ++k) {
-            std::snprintf(buf, sizeof buf, "%04x", static_cast<unsigned>(r.hashes[k] & 0xFFFF));
-            out << buf;
-        }
-        out << "\n";
-    }
+    out << "fonts " << TextFontIdentity() << "\n";
+    WriteHex16(out, "hashes", r.hashes);
+    WriteHex16(out, "states", r.states);
     return static_cast<bool>(out);
 }
 
@@ -115,11 +143,124 @@ long FirstDifference(const std::vector<uint64_t>& want, const std::vector<uint64
     return want.size() == got.size() ? -1 : static_cast<long>(n);
 }
 
+// ---------------------------------------------------------------------------
+// What a fixture mismatch leaves behind: PNG images of the frames around the
+// first difference, written with stored (uncompressed) deflate blocks.
+
+uint32_t Crc32(const std::vector<uint8_t>& bytes, size_t from) {
+    uint32_t c = 0xFFFFFFFFu;
+    for (size_t i = from; i < bytes.size(); ++i) {
+        c ^= bytes[i];
+        for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    }
+    return ~c;
+}
+
+void PutBe32(std::vector<uint8_t>* out, uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) out->push_back(static_cast<uint8_t>(v >> shift));
+}
+
+void PutChunk(std::vector<uint8_t>* png, const char* type, const std::vector<uint8_t>& data) {
+    PutBe32(png, static_cast<uint32_t>(data.size()));
+    const size_t start = png->size();
+    png->insert(png->end(), type, type + 4);
+    png->insert(png->end(), data.begin(), data.end());
+    PutBe32(png, Crc32(*png, start));
+}
+
+// An 800 x 600 frame of 0x00RRGGBB words as an RGB PNG file.
+bool WritePng(const std::string& path, const std::vector<uint32_t>& pixels) {
+    constexpr int kW = 800, kH = 600;
+    std::vector<uint8_t> raw;
+    for (int y = 0; y < kH; ++y) {
+        raw.push_back(0);  // filter: none
+        for (int x = 0; x < kW; ++x)
+            for (int shift : {16, 8, 0}) raw.push_back(static_cast<uint8_t>(pixels[y * kW + x] >> shift));
+    }
+    std::vector<uint8_t> z = {0x78, 0x01};
+    for (size_t off = 0; off < raw.size();) {
+        const size_t n = std::min<size_t>(65535, raw.size() - off);
+        z.push_back(off + n == raw.size() ? 1 : 0);
+        const size_t inverse = ~n & 0xFFFF;
+        z.insert(z.end(), {static_cast<uint8_t>(n), static_cast<uint8_t>(n >> 8), static_cast<uint8_t>(inverse),
+                           static_cast<uint8_t>(inverse >> 8)});
+        z.insert(z.end(), raw.begin() + static_cast<long>(off), raw.begin() + static_cast<long>(off + n));
+        off += n;
+    }
+    uint32_t a = 1, b = 0;
+    for (uint8_t byte : raw) {
+        a = (a + byte) % 65521;
+        b = (b + a) % 65521;
+    }
+    PutBe32(&z, (b << 16) | a);
+    std::vector<uint8_t> header;
+    PutBe32(&header, kW);
+    PutBe32(&header, kH);
+    header.insert(header.end(), {8, 2, 0, 0, 0});  // 8-bit RGB
+    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    PutChunk(&png, "IHDR", header);
+    PutChunk(&png, "IDAT", z);
+    PutChunk(&png, "IEND", {});
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    return static_cast<bool>(out);
+}
+
+std::string WorkingDir() {
+    char buf[4096];
+    return getcwd(buf, sizeof buf) ? std::string(buf) + "/" : std::string();
+}
+
+// Everything a fixture's replay can say about its first differing frame
+// (`first`): whether the rules' state or only the pixels differ, whether the
+// fonts differ from the recording's, images of the frame, the last matching
+// frame before it and the pixels that changed between the two, and how to
+// rewrite the fixture's expectations when the change is meant.
+std::string ExplainMismatch(const Fixture& fx, const std::string& name, uint32_t start, long first) {
+    std::ostringstream why;
+    why << name << ": frame " << first << " is the first that differs from the recording";
+    const soak::Replay r = soak::RunScript(fx.script, start, static_cast<uint64_t>(first));
+    const size_t f = static_cast<size_t>(first);
+    if (f < fx.stateHashes.size() && f < r.states.size()) {
+        why << (fx.stateHashes[f] == static_cast<uint16_t>(r.states[f])
+                    ? "; the rules' state there is as recorded, only the pixels differ"
+                    : "; the rules' state there differs (not only the drawing)");
+    }
+    const std::string fonts = TextFontIdentity();
+    if (!fx.fonts.empty() && fx.fonts != fonts) {
+        why << "\nrecorded with fonts \"" << fx.fonts << "\", this run draws with \"" << fonts
+            << "\": text pixels follow the faces and FreeType, so a font change alone changes the frames";
+    }
+    const std::string base = WorkingDir() + name + "_frame" + std::to_string(first);
+    if (!r.kept.empty()) {
+        why << "\nthis run's frame: " << base << "_actual.png";
+        WritePng(base + "_actual.png", r.kept);
+        if (!r.keptBefore.empty()) {
+            // The last matching frame, dimmed, with the pixels the differing
+            // frame changed in magenta.
+            std::vector<uint32_t> changed(r.kept.size());
+            for (size_t i = 0; i < changed.size(); ++i)
+                changed[i] = r.kept[i] != r.keptBefore[i] ? 0xFF00FFu : (r.keptBefore[i] >> 2) & 0x3F3F3Fu;
+            WritePng(base + "_last_matching.png", r.keptBefore);
+            WritePng(base + "_changed.png", changed);
+            why << "\nthe frame before it (matched the recording): " << base << "_last_matching.png"
+                << "\nwhat changed between the two: " << base << "_changed.png";
+        }
+    }
+    char exe[4096] = {};
+    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    why << "\nif the change is meant, rewrite the fixture's expectations (its actions stay) with:\n  cd "
+        << WorkingDir() << " && QELVARO_FIXTURE_REHASH=1 " << (n > 0 ? exe : "game_tests")
+        << " --gtest_filter='Fixtures/ReplayFixture.*/" << name << "'";
+    return why.str();
+}
+
 // Plays the random player from a fresh backend until `done` says so at a
 // presented frame, recording its actions and the hash of every frame.
 struct Recording {
     soak::Script script;
     std::vector<uint64_t> hashes;
+    Screen last = Screen::Other;  // the screen of the last frame
 };
 
 Recording Record(uint32_t seed, const soak::Mix& mix,
@@ -135,6 +276,7 @@ Recording Record(uint32_t seed, const soak::Mix& mix,
         if (f.index == 0) std::srand(seed);
         rec.hashes.push_back(soak::FrameHash(f, opt.startTick));
         const Screen screen = soak::Classify(f.pixels);
+        rec.last = screen;
         if (done(screen, player.stats()) || f.index + 1 >= maxFrames) {
             rec.script.endFrame = f.index;
             headless::Stop(soak::kScriptEnd);
@@ -185,7 +327,7 @@ TEST(Replay, AnotherSeedChangesTheStream) {
     mix.escapePerFrame = 0;
     mix.pExit = 0;
     const Recording rec = Record(99, mix, [](Screen s, const soak::Stats&) { return s == Screen::Play; }, 3000);
-    ASSERT_EQ(soak::Classify(headless::LastFrame()), Screen::Play);
+    ASSERT_EQ(rec.last, Screen::Play);
     soak::Script other = rec.script;
     other.seed += 1;
     const soak::Replay r = soak::RunScript(other, 5'000'000);
@@ -201,14 +343,23 @@ struct FixtureCase {
 
 class ReplayFixture : public ::testing::TestWithParam<FixtureCase> {};
 
+// With QELVARO_FIXTURE_REHASH set, the fixture's expectations (final state,
+// digest, fonts, hashes) are rewritten from a replay of its actions instead.
 TEST_P(ReplayFixture, StreamAndFinalStateAsRecorded) {
+    const std::string path = FixtureDir() + GetParam().file;
+    const std::string name = std::string(GetParam().file).substr(0, std::string(GetParam().file).find('.'));
     Fixture fx;
-    ASSERT_TRUE(LoadFixture(FixtureDir() + GetParam().file, &fx)) << GetParam().file;
+    ASSERT_TRUE(LoadFixture(path, &fx)) << GetParam().file;
     ASSERT_FALSE(fx.frameHashes.empty());
+    if (std::getenv("QELVARO_FIXTURE_REHASH")) {
+        ASSERT_TRUE(SaveFixture(path, fx.about, fx.script, soak::RunScript(fx.script, 5'000'000))) << path;
+        return;
+    }
     for (uint32_t start : {5'000'000u, kNearWrap}) {
         SCOPED_TRACE("clock start " + std::to_string(start));
         const soak::Replay r = soak::RunScript(fx.script, start);
-        EXPECT_EQ(FirstDifference(fx.frameHashes, r.hashes), -1) << "first frame that differs";
+        const long first = FirstDifference(fx.frameHashes, r.hashes);
+        EXPECT_EQ(first, -1) << (first < 0 ? "" : ExplainMismatch(fx, name, start, first));
         EXPECT_EQ(soak::StreamDigest(r.hashes), fx.digest);
         EXPECT_EQ(soak::FormatFinal(r.final), soak::FormatFinal(fx.final));
     }

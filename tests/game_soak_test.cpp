@@ -139,7 +139,10 @@ TEST_P(SoakSlice, RandomPlayKeepsEveryInvariant) {
     ExpectHealthy(r, kFrames);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, SoakSlice, ::testing::Values(11u, 2024u, 31337u, 900001u));
+INSTANTIATE_TEST_SUITE_P(Seeds, SoakSlice, ::testing::Values(11u, 2024u, 31337u, 900001u),
+                         [](const ::testing::TestParamInfo<uint32_t>& info) {
+                             return "Seed" + std::to_string(info.param);
+                         });
 
 // The long run, done by hand: QELVARO_SOAK_FRAMES frames (2,000,000 by
 // default); see docs/reliability.md.

@@ -184,6 +184,7 @@ TEST(HeadlessRun, TimeLimitThrowsInsteadOfHanging) {
 
 TEST(HeadlessFrames, HookSeesEveryFlushWithItsPixelsAndTime) {
     headless::Use();
+    headless::KeepLastFrame();
     std::vector<headless::Frame> seen;
     std::vector<uint32_t> firstPixel;
     headless::OnFlush([&](const headless::Frame& f) {
@@ -219,6 +220,7 @@ TEST(HeadlessFrames, HookSeesEveryFlushWithItsPixelsAndTime) {
 
 TEST(HeadlessFrames, InitgraphClearsTheSurfaceToBlack) {
     headless::Use();
+    headless::KeepLastFrame();
     initgraph(800, 600);
     uint32_t* surface = GetImageBuffer();
     for (int i = 0; i < 800 * 600; ++i) surface[i] = 0xFFFFFF;
@@ -331,6 +333,7 @@ TEST(HeadlessFrames, PassesDrawAlikeAcrossShapeCacheTurnovers) {
 
 TEST(HeadlessUse, ResetsEverythingBetweenTests) {
     headless::Use();
+    headless::KeepLastFrame();
     int hookCalls = 0;
     headless::OnFlush([&](const headless::Frame&) { ++hookCalls; });
     headless::MouseAt(50, WM_MOUSEMOVE, 1, 1);

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/game_main.h"
+#include "autopilot.h"
 #include "platform/headless.h"
 #include "platform/input.h"
 #include "render/menu.h"
@@ -188,7 +189,8 @@ inline uint64_t PixelDigest(const uint32_t* p, size_t n) {
     return h;
 }
 
-inline uint64_t FrameHash(const headless::Frame& f, uint32_t startTick) {
+// The state part alone: the hash of a frame, before its pixels go in.
+inline Hasher StateHasher(uint32_t startTick) {
     GameState g = game;
     g.lastWaveTick = g.lastWaveTick == 0 ? 0xFFFFFFFFu : g.lastWaveTick - startTick;
     Hasher h;
@@ -197,6 +199,11 @@ inline uint64_t FrameHash(const headless::Frame& f, uint32_t startTick) {
     h.Word(curMouse.uMsg);
     h.Word(static_cast<uint16_t>(curMouse.x));
     h.Word(static_cast<uint16_t>(curMouse.y));
+    return h;
+}
+
+inline uint64_t FrameHash(const headless::Frame& f, uint32_t startTick) {
+    Hasher h = StateHasher(startTick);
     h.Word(PixelDigest(f.pixels, static_cast<size_t>(f.width) * f.height));
     return h.value();
 }
@@ -233,8 +240,11 @@ constexpr int kScriptEnd = 91;
 
 struct Replay {
     std::vector<uint64_t> hashes;  // one per presented frame
+    std::vector<uint64_t> states;  // the state part of each (StateHasher)
     Final final{};
     int status = 0;
+    // Frames kept when asked for: the one numbered `keep` and the one before.
+    std::vector<uint32_t> kept, keptBefore;
 };
 
 // The globals as they are when the program starts, so that every run begins
@@ -248,8 +258,9 @@ inline void ResetGlobals() {
 }
 
 // Runs GameMain under the script from a fresh headless backend whose clock
-// starts at startTick; GameMain returning (exit button) also ends it.
-inline Replay RunScript(const Script& s, uint32_t startTick) {
+// starts at startTick; GameMain returning (exit button) also ends it. Frames
+// keep - 1 and keep are copied into the result (none by default).
+inline Replay RunScript(const Script& s, uint32_t startTick, uint64_t keep = UINT64_MAX) {
     headless::Options opt;
     opt.startTick = startTick;
     opt.timeLimitMs = 0xFFFFFFF0u;
@@ -260,6 +271,9 @@ inline Replay RunScript(const Script& s, uint32_t startTick) {
     headless::OnFlush([&](const headless::Frame& f) {
         if (f.index == 0) std::srand(s.seed);
         r.hashes.push_back(FrameHash(f, startTick));
+        r.states.push_back(StateHasher(startTick).value());
+        if (f.index + 1 == keep || f.index == keep)
+            (f.index == keep ? r.kept : r.keptBefore).assign(f.pixels, f.pixels + static_cast<size_t>(f.width) * f.height);
         if (f.index >= s.endFrame) {
             r.final = CaptureFinal(f.index + 1);
             headless::Stop(kScriptEnd);
@@ -278,132 +292,16 @@ inline uint64_t StreamDigest(const std::vector<uint64_t>& hashes) {
     return h.value();
 }
 
-// ---------------------------------------------------------------------------
-// Autopilot: flies the drone under control towards the nearest position in
-// reach of a casualty still to be marked (search drone, Space held so waves
-// keep revealing around it) or rescued (cargo drone), avoiding every position
-// where a drone would touch an obstacle. A distance field over all pixels is
-// rebuilt when the obstacles or the targets change; each frame then takes the
-// 8-pixel step that lowers the distance.
-
-class Autopilot {
-public:
-    static constexpr int kNoPath = -1;
-
-    // The held-key mask for the coming update; kNoPath when no target can be
-    // reached (a casualty enclosed by obstacles, say).
-    int Steer() {
-        Refresh();
-        const bool cargo = game.cargoMode == 1;
-        // The parked cargo drone starts outside the playfield; its first move
-        // clamps it in, so it is steered from the clamped position.
-        Uav u = cargo ? game.cargo : game.search;
-        u.x = std::clamp(u.x, 6, 794);
-        u.y = std::clamp(u.y, 6, 599);
-        const int space = cargo ? 0 : kSpace;
-        const int here = dist_[Index(u.x, u.y)];
-        if (here == 0) return space;
-        int best = here < 0 ? INT32_MAX : here, bestDir = -1;
-        for (int d = 0; d < 8; ++d) {
-            const int nx = std::clamp(u.x + kDx[d], 6, 794), ny = std::clamp(u.y + kDy[d], 6, 599);
-            const int v = dist_[Index(nx, ny)];
-            if (v >= 0 && v < best && !blocked_[Index(nx, ny)]) {
-                best = v;
-                bestDir = d;
-            }
-        }
-        if (bestDir < 0) return kNoPath;
-        int mask = space;
-        if (kDy[bestDir] < 0) mask |= kUp;
-        if (kDy[bestDir] > 0) mask |= kDown;
-        if (kDx[bestDir] < 0) mask |= kLeft;
-        if (kDx[bestDir] > 0) mask |= kRight;
-        return mask;
-    }
-
-private:
-    static constexpr int kDx[8] = {0, 8, 8, 8, 0, -8, -8, -8};
-    static constexpr int kDy[8] = {-8, -8, 0, 8, 8, 8, 0, -8};
-    static int Index(int x, int y) { return y * 800 + x; }
-
-    // What the targets depend on; a reveal changes none of them.
-    uint64_t Key() const {
-        Hasher h;
-        h.Word(static_cast<uint32_t>(curLevel));
-        h.Word(static_cast<uint32_t>(game.cargoMode));
-        for (int i = 0; i < levelList[curLevel].victimCount; ++i) {
-            const Victim& v = game.victims[i];
-            h.Word((uint64_t{static_cast<uint32_t>(v.x)} << 32) | static_cast<uint32_t>(v.y));
-            h.Word(static_cast<uint32_t>(v.active * 4 + v.status));
-        }
-        return h.value();
-    }
-
-    void Refresh() {
-        bool rebuild = false;
-        if (level_ != curLevel || std::memcmp(obstacles_, game.obstacles, sizeof obstacles_) != 0) {
-            level_ = curLevel;
-            std::memcpy(obstacles_, game.obstacles, sizeof obstacles_);
-            blocked_.assign(800 * 600, 0);
-            for (int i = 0; i < levelList[curLevel].obstacleCount; ++i) {
-                const Obstacle& o = game.obstacles[i];
-                const int r = o.size / 2 + kUavRadius + 1;
-                for (int y = std::max(0, o.y - r); y <= std::min(599, o.y + r); ++y)
-                    for (int x = std::max(0, o.x - r); x <= std::min(799, o.x + r); ++x)
-                        if (UavHitObstacle(x, y, o)) blocked_[Index(x, y)] = 1;
-            }
-            rebuild = true;
-        }
-        const uint64_t key = Key();
-        if (rebuild || key != key_) {
-            key_ = key;
-            Build();
-        }
-    }
-
-    // Breadth-first from every goal position backwards along the moves.
-    void Build() {
-        dist_.assign(800 * 600, -1);
-        queue_.clear();
-        const int status = game.cargoMode == 1 ? 2 : 1;
-        for (int i = 0; i < levelList[curLevel].victimCount; ++i) {
-            const Victim& v = game.victims[i];
-            if (v.active != 1 || v.status != status) continue;
-            for (int y = std::max(6, v.y - 34); y <= std::min(599, v.y + 34); ++y)
-                for (int x = std::max(6, v.x - 34); x <= std::min(794, v.x + 34); ++x) {
-                    const int k = Index(x, y);
-                    if (blocked_[k] || dist_[k] == 0) continue;
-                    dist_[k] = 0;
-                    queue_.push_back(k);
-                }
-        }
-        // Raw pointers: the sanitizer build runs this unoptimised.
-        const size_t goals = queue_.size();
-        queue_.resize(800 * 600);
-        int32_t* const dist = dist_.data();
-        int32_t* const queue = queue_.data();
-        const uint8_t* const blocked = blocked_.data();
-        size_t tail = goals;
-        for (size_t head = 0; head < tail; ++head) {
-            const int k = queue[head], x = k % 800, y = k / 800;
-            for (int d = 0; d < 8; ++d) {
-                const int px = x - kDx[d], py = y - kDy[d];
-                if (px < 6 || px > 794 || py < 6 || py > 599) continue;
-                const int pk = py * 800 + px;
-                if (dist[pk] >= 0 || blocked[pk]) continue;
-                dist[pk] = dist[k] + 1;
-                queue[tail++] = pk;
-            }
-        }
-    }
-
-    int level_ = -1;
-    uint64_t key_ = 0;
-    Obstacle obstacles_[100] = {};
-    std::vector<uint8_t> blocked_;
-    std::vector<int32_t> dist_;
-    std::vector<int32_t> queue_;
-};
+// The held-key mask for an autopilot step (autopilot.h), Space included
+// while the search drone is under control.
+inline int MaskOf(int dir) {
+    int mask = autopilot::Searching() ? kSpace : 0;
+    if (autopilot::kDy[dir] < 0) mask |= kUp;
+    if (autopilot::kDy[dir] > 0) mask |= kDown;
+    if (autopilot::kDx[dir] < 0) mask |= kLeft;
+    if (autopilot::kDx[dir] > 0) mask |= kRight;
+    return mask;
+}
 
 // ---------------------------------------------------------------------------
 // The random player. Menus: presses biased onto the buttons, stray presses,
@@ -575,14 +473,14 @@ private:
         if (Chance(mix_.burstPerFrame)) Burst();
         if (autopilot_) {
             ++stats_.autopilotFrames;
-            const int mask = pilot_.Steer();
-            if (mask == Autopilot::kNoPath) {
+            const int dir = pilot_.Next();
+            if (dir == autopilot::kNoPath) {
                 ++stats_.noPath;
                 SetHeld(0);
                 Key(WM_KEYDOWN, VK_ESCAPE);
                 return;
             }
-            SetHeld(mask);
+            SetHeld(MaskOf(dir));
             return;
         }
         ++stats_.mashFrames;
@@ -595,7 +493,7 @@ private:
     Mix mix_;
     std::vector<Action>* record_;
     Stats stats_;
-    Autopilot pilot_;
+    autopilot::Pilot pilot_;
     uint64_t frame_ = 0;
     Screen last_ = Screen::Other;
     int held_ = 0;

@@ -317,7 +317,10 @@ TEST_P(InitGameTest, BuildsAValidLevelForEverySeed) {
         EXPECT_GT(lastTryTotal, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, InitGameTest, ::testing::Values(1, 2, 3));
+INSTANTIATE_TEST_SUITE_P(Levels, InitGameTest, ::testing::Values(1, 2, 3),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "Level" + std::to_string(info.param);
+                         });
 
 // Casualties of an earlier level that are still active (it ended by Escape or
 // destruction) push the new casualties away until their slots are placed.

@@ -67,7 +67,17 @@ TEST_P(UavHitObstacleTest, MatchesShapeBoundary) {
         << "type " << c.type << " size " << c.size << " at (" << c.px << ", " << c.py << ")";
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, UavHitObstacleTest, ::testing::ValuesIn(kHitCases));
+INSTANTIATE_TEST_SUITE_P(Shapes, UavHitObstacleTest, ::testing::ValuesIn(kHitCases),
+                         [](const ::testing::TestParamInfo<HitCase>& info) {
+                             const HitCase& c = info.param;
+                             const std::string shape = c.type == 0   ? "Square"
+                                                       : c.type == 1 ? "Circle"
+                                                       : c.type == 2 ? "Diamond"
+                                                       : c.type < 0  ? "TypeMinus" + std::to_string(-c.type)
+                                                                     : "Type" + std::to_string(c.type);
+                             return shape + "Size" + std::to_string(c.size) + "At" + std::to_string(c.px) + "_" +
+                                    std::to_string(c.py);
+                         });
 
 // The test is symmetric: a drone mirrored through the centre touches exactly
 // when the original does, for every shape, over a whole neighbourhood.

@@ -1,7 +1,7 @@
 // Plays level 1 to victory in the real window: the game loop as the start
-// button runs it, with the play tests' autopilot holding the arrow keys and
-// Space from the window backend's present hook, just before each update reads
-// them. The victory screen then waits for a click like any other; the script
+// button runs it, with the shared autopilot (autopilot.h) holding the arrow
+// keys and Space from the window backend's present hook, just before each
+// update reads them. The victory screen then waits for a click like any other; the script
 // (autoplay_victory.sh) watches the window for it and closes the window.
 //
 //   autoplay SEED
