@@ -58,7 +58,7 @@ void DrawHPBar(const Uav& uav, int y, const char* label) {
 
     char caption[64];
     std::snprintf(caption, sizeof caption, "%s 耐久: %d/%d", label, uav.hp, 100);
-    setcolor(RGB(255, 255, 255));
+    setcolor(kTextColour);
     setfont(Scaled(16), 0, "Arial");
     outtextxy(Scaled(15) + sx, y + sy, caption);
 }

@@ -6,6 +6,7 @@
 #include "platform/input.h"
 #include "platform/system.h"
 #include "render/draw.h"
+#include "render/palette.h"
 #include "render/menu_state.h"
 #include "world/game_state.h"
 
@@ -13,10 +14,6 @@ Button btnStart, btnLevel, btnHelp, btnExit;
 Button btnL1, btnL2, btnL3, btnBack;
 
 namespace {
-
-constexpr COLORREF kSky = RGB(135, 206, 235);
-constexpr COLORREF kButtonBody = RGB(40, 80, 120);
-constexpr COLORREF kButtonHover = RGB(255, 180, 60);
 
 void SetButton(Button& b, int x, int y, int w, int h, const char* label) {
     b.x = x;
@@ -30,7 +27,7 @@ int Scaled(int base) { return static_cast<int>(base * GetScaleMin(1.0f, 1.0f)); 
 
 void DrawSkyBackground() {
     cleardevice();
-    setfillcolor(kSky);
+    setfillcolor(kSkyColour);
     solidrectangle(0, 0, 800, 600);
 }
 
@@ -66,10 +63,10 @@ bool MouseInButton(const Button& b) {
 
 void DrawRoundButton(const Button& b, bool hover) {
     setlinestyle(0, 2, nullptr, 0);
-    setfillcolor(hover ? kButtonHover : kButtonBody);
+    setfillcolor(hover ? kButtonHoverColour : kButtonBodyColour);
     const int corner = Scaled(15);
     fillroundrect(b.x, b.y, b.x + b.w, b.y + b.h, corner, corner);
-    setcolor(RGB(255, 255, 255));
+    setcolor(kTextColour);
     setfont(Scaled(28), 0, "Arial");
     const int tw = textwidth(b.text);
     const int th = textheight(b.text);

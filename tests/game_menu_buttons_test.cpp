@@ -91,10 +91,10 @@ TEST_F(MenuTest, FirstPassHighlightsNothingAndActsOnNothing) {
              EXPECT_EQ(curMouse.x, 0);
              EXPECT_EQ(curMouse.y, 0);
              // The title's and the caption's black text boxes.
-             EXPECT_NE(PixelAt(f, 162, 82), kSky);
-             EXPECT_NE(PixelAt(f, 338, 32), kSky);
-             EXPECT_NE(PixelAt(f, 242, 162), kSky);
-             EXPECT_EQ(PixelAt(f, 150, 90), kSky);
+             EXPECT_NE(PixelAt(f, 162, 82), kSkyColour);
+             EXPECT_NE(PixelAt(f, 338, 32), kSkyColour);
+             EXPECT_NE(PixelAt(f, 242, 162), kSkyColour);
+             EXPECT_EQ(PixelAt(f, 150, 90), kSkyColour);
          }},
     };
     for (int i = 0; i < 5; ++i) {
@@ -250,7 +250,7 @@ TEST_F(MenuTest, IdlePassesAreFlaggedUnchangedAndAMoveIsShownAtOnce) {
         ++frames;
         if (frames == 20) Move(btnStart.x + btnStart.w / 2, btnStart.y + btnStart.h / 2);
         if (frames == 21) {
-            EXPECT_EQ(BodyColour(f, btnStart), kHover);
+            EXPECT_EQ(BodyColour(f, btnStart), kButtonHoverColour);
             EXPECT_FALSE(f.unchanged);
         }
         if (frames == 40) headless::Stop(kStillRunning);

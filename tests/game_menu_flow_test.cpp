@@ -207,11 +207,11 @@ TEST_P(GuideTest, OnlyALeftPressClosesIt) {
          [&](const headless::Frame& f) {
              // Four lines of text on black boxes at x 180.
              for (int y : {160, 220, 280, 340}) {
-                 EXPECT_NE(PixelAt(f, 181, y + 1), kSky) << y;
-                 EXPECT_EQ(PixelAt(f, 178, y + 1), kSky) << y;
+                 EXPECT_NE(PixelAt(f, 181, y + 1), kSkyColour) << y;
+                 EXPECT_EQ(PixelAt(f, 178, y + 1), kSkyColour) << y;
              }
-             EXPECT_EQ(PixelAt(f, 181, 158), kSky);
-             EXPECT_EQ(PixelAt(f, 181, 372), kSky);
+             EXPECT_EQ(PixelAt(f, 181, 158), kSkyColour);
+             EXPECT_EQ(PixelAt(f, 181, 372), kSkyColour);
              for (uint16_t kind : c.events) {
                  if (kind == WM_KEYDOWN) {
                      headless::PushKeyNow(WM_KEYDOWN, VK_ESCAPE);

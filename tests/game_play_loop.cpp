@@ -155,7 +155,7 @@ TEST_F(GameLoopTest, DroneFlownIntoObstaclesEndsOnTheCrashScreen) {
         if (Classify() == Screen::Crash) {
             ++crashFrames;
             crashShownAt = f.elapsedMs;
-            EXPECT_GT(CountColour(220, 260, 500, 330, RGB(255, 255, 255)), 100);
+            EXPECT_GT(CountColour(220, 260, 500, 330, kTextColour), 100);
             return;
         }
         const Uav& s = game.search;
