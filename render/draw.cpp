@@ -4,6 +4,8 @@
 #include "render/palette.h"
 #include "world/game_state.h"
 
+int Scaled(int base) { return static_cast<int>(base * GetScaleMin(1.0f, 1.0f)); }
+
 void DrawTextWithShadow(int x, int y, const char* text, int size) {
     setcolor(kTextShadowColour);
     setfont(size, 0, "Arial");

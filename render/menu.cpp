@@ -23,8 +23,6 @@ void SetButton(Button& b, int x, int y, int w, int h, const char* label) {
     std::snprintf(b.text, sizeof b.text, "%s", label);
 }
 
-int Scaled(int base) { return static_cast<int>(base * GetScaleMin(1.0f, 1.0f)); }
-
 void DrawSkyBackground() {
     cleardevice();
     setfillcolor(kSkyColour);

@@ -15,8 +15,6 @@ constexpr int kVictimTries = 800;
 constexpr int kObstacleClearance = 25;
 constexpr int kVictimSpacing = 30;
 
-int64_t Abs64(int64_t v) { return v < 0 ? -v : v; }
-
 }  // namespace
 
 bool IsSpaceEnough(int x, int y, int n) {
