@@ -16,6 +16,9 @@ struct ButtonCase {
     Screen screen;
 };
 
+// Literal on purpose: the design's layout, not the code's; each case checks
+// the laid-out button against it, and the misses below aim just past these
+// edges.
 const ButtonCase kButtons[] = {
     {"Start", &btnStart, 280, 210, 240, 50, "开始游戏", Screen::Main},
     {"Level", &btnLevel, 280, 280, 240, 50, "关卡选择", Screen::Main},
@@ -227,7 +230,7 @@ TEST_F(MenuTest, ExitButtonEndsTheProgramWithZero) {
     headless::Use(opt);
     // The press lands on the exit button's bottom-right corner.
     std::vector<Step> steps = {
-        {Screen::Main, [](const headless::Frame&) { Press(520, 470); }},
+        {Screen::Main, [](const headless::Frame&) { Press(btnExit.x + btnExit.w, btnExit.y + btnExit.h); }},
     };
     EXPECT_EQ(RunSession(steps), 0);
 }

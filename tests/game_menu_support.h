@@ -65,8 +65,8 @@ inline Screen Classify(const headless::Frame& f) {
     if (corner != kSkyColour) {
         return corner == kBlack && PixelAt(f, 400, 300) == kBlack ? Screen::Other : Screen::Play;
     }
-    if (IsButtonColour(PixelAt(f, 285, 235))) return Screen::Main;
-    if (IsButtonColour(PixelAt(f, 305, 490))) return Screen::Levels;
+    if (IsButtonColour(PixelAt(f, btnStart.x + 5, btnStart.y + btnStart.h / 2))) return Screen::Main;
+    if (IsButtonColour(PixelAt(f, btnBack.x + 5, btnBack.y + 40))) return Screen::Levels;
     if (PixelAt(f, 182, 162) != kSkyColour) return Screen::Guide;
     return Screen::Other;
 }
