@@ -12,8 +12,8 @@ using play_test::CountColour;
 using play_test::Grab;
 using play_test::SameColour;
 
-class ResultScreenTest : public ::testing::Test {
-protected:
+// Every case starts on a fresh headless surface.
+struct ResultScreenTest : ::testing::Test {
     void SetUp() override { play_test::OpenHeadless(); }
 };
 
@@ -22,8 +22,7 @@ struct ClickCase {
     int level;
     std::vector<uint16_t> events;  // queued before the screen opens
     bool goesOn;
-    int levelAfter;
-    int menuAfter;
+    int levelAfter, menuAfter;  // curLevel and nowMenu once the screen returns
 };
 
 class VictoryClickTest : public ResultScreenTest, public ::testing::WithParamInterface<ClickCase> {};
