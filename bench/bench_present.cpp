@@ -15,6 +15,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench_support.h"
 #include "platform/graphics.h"
 #include "platform/sdl_backend.h"
 #include "platform/system.h"
@@ -102,11 +103,7 @@ BENCHMARK(BM_PresentButtonChange)->UseRealTime();
 }  // namespace
 
 int main(int argc, char** argv) {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) {
-        std::printf("%s\n", "qelvaro_bench_present: skipped, no DISPLAY (run_window_benches.sh starts an Xvfb)");
-        return 0;
-    }
+    if (!HaveDisplay("qelvaro_bench_present")) return 0;
     UseWindowBackend();
     SetRequiredText(kRequiredText);
     initgraph(kWidth, kHeight, 0);
