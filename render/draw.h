@@ -6,6 +6,6 @@
 // white and the font at `size` in "Arial".
 void DrawTextWithShadow(int x, int y, const char* text, int size);
 
-// A length of the 800 x 600 design in surface pixels: the smaller of the two
-// axis scales, which is 1 for the game's fixed window.
+// A length of the 800 x 600 design in surface pixels, scaled by the smaller
+// axis scale (1 in the game's fixed window). Every screen sizes through it.
 int Scaled(int base);

@@ -87,7 +87,7 @@ void LaunchWave();  // the launch step of KeyControl (search mode only)
 // Milliseconds of the cool-down left at tick `now` since the last launch, 0
 // once a launch is allowed. The difference is unsigned 32-bit, so it holds
 // across the tick counter's wrap; lastWaveTick = 0 at level start allows a
-// launch at once.
+// launch at once, unless the counter itself is younger than the cool-down.
 uint32_t WaveCooldownLeft(uint32_t now);
 void GrowWave();    // the last step of DrawWave
 void DetectVictim();
