@@ -22,16 +22,6 @@ void DrawGameFrame() {
     DrawUav(game.cargo, kCargoUavColour, false);
 }
 
-void UpdateGameFrame() {
-    KeyControl();
-    DetectVictim();
-    CheckUavCrash(game.search);
-    CheckUavCrash(game.cargo);
-    PlayerTouchVictim();
-    CheckAllMarkedBlue();
-    CargoTouchVictim();
-}
-
 void RunGameLoop() {
     InitGame();
     for (;;) {

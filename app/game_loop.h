@@ -5,10 +5,8 @@
 // destroyed drone. Works on the globals of world/game_state.h.
 void RunGameLoop();
 
-// The two halves of one frame, as RunGameLoop runs them around the flush;
-// shared with the benchmarks and tests that must draw or update exactly as
-// play does.
+// The draw half of one frame, as RunGameLoop runs it before the flush (the
+// update half, UpdateGameFrame, is in world/game_state.h); shared with the
+// benchmarks and tests that must draw exactly as play does.
 // Shake, scene, heads-up display, then both drones (no flush).
 void DrawGameFrame();
-// Input, wave detection, collisions, marking, hand-over and rescue.
-void UpdateGameFrame();

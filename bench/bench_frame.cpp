@@ -42,26 +42,33 @@ void PrepareLevel3() {
     game.lastWaveTick = 0;
 }
 
-// Argument 1: drawing deferred, as the game runs; 0: every call
-// drawn straight through, for comparison.
+// Times one frame drawn by `draw` per iteration. Argument 1: drawing deferred,
+// as the game runs; 0: every call drawn straight through, for
+// comparison. Deferral is switched back on at the end.
+template <typename Draw>
+void TimeFrames(benchmark::State& state, Draw draw) {
+    SetDeferredDrawing(state.range(0) != 0);
+    for (auto _ : state) {
+        draw();
+        benchmark::DoNotOptimize(GetImageBuffer());
+        benchmark::ClobberMemory();
+    }
+    SetDeferredDrawing(true);
+    state.SetItemsProcessed(state.iterations());
+}
+
 void BM_GameFrameLevel3(benchmark::State& state) {
     OpenBenchSurface();
     PrepareLevel3();
-    SetDeferredDrawing(state.range(0) != 0);
-    for (auto _ : state) {
+    TimeFrames(state, [] {
         // Keep the wave mid-way and the shake running on every iteration.
         game.waveActive = 1;
         game.waveX = 400;
         game.waveY = 300;
         game.waveRadius = 120;
         shakeFrame = 8;
-
         DrawGameFrame();
-        benchmark::DoNotOptimize(GetImageBuffer());
-        benchmark::ClobberMemory();
-    }
-    SetDeferredDrawing(true);
-    state.SetItemsProcessed(state.iterations());
+    });
 }
 BENCHMARK(BM_GameFrameLevel3)->ArgName("deferred")->Arg(1)->Arg(0);
 
@@ -69,20 +76,13 @@ BENCHMARK(BM_GameFrameLevel3)->ArgName("deferred")->Arg(1)->Arg(0);
 // draws it after laying the buttons out.
 void BM_MainMenuFrame(benchmark::State& state) {
     OpenBenchSurface();
-    SetDeferredDrawing(state.range(0) != 0);
     shakeX = shakeY = shakeFrame = 0;
     curLevel = 2;
     InitMainBtn();
     curMouse = {};
     curMouse.x = static_cast<int16_t>(btnLevel.x + btnLevel.w / 2);
     curMouse.y = static_cast<int16_t>(btnLevel.y + btnLevel.h / 2);
-    for (auto _ : state) {
-        DrawMainMenu();
-        benchmark::DoNotOptimize(GetImageBuffer());
-        benchmark::ClobberMemory();
-    }
-    SetDeferredDrawing(true);
-    state.SetItemsProcessed(state.iterations());
+    TimeFrames(state, [] { DrawMainMenu(); });
 }
 BENCHMARK(BM_MainMenuFrame)->ArgName("deferred")->Arg(1)->Arg(0);
 

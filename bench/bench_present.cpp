@@ -2,10 +2,10 @@
 // plain copy of the surface. Needs an X display (run_window_benches.sh starts
 // an Xvfb); without DISPLAY it says so and exits 0.
 //
-// A present goes: compare with the last frame shown (from the top down to the
-// first changed row, from the bottom up to the last), copy the changed band
-// into the window surface, XShmPutImage of the band and a round trip to the
-// server, which copies the band into its own framebuffer. Times are wall
+// A present goes: window.cpp compares the frame with the last one shown and
+// hands the backend the changed rectangles; the backend copies them into the
+// window surface, XShmPutImage of them and a round trip to the server, which
+// copies them into its own framebuffer. Times are wall
 // clock (the server's copy happens in the Xvfb process while we wait); CPU
 // time is reported as well.
 #include <benchmark/benchmark.h>
@@ -15,6 +15,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench_support.h"
 #include "platform/graphics.h"
 #include "platform/sdl_backend.h"
 #include "platform/system.h"
@@ -102,11 +103,7 @@ BENCHMARK(BM_PresentButtonChange)->UseRealTime();
 }  // namespace
 
 int main(int argc, char** argv) {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) {
-        std::printf("%s\n", "qelvaro_bench_present: skipped, no DISPLAY (run_window_benches.sh starts an Xvfb)");
-        return 0;
-    }
+    if (!HaveDisplay("qelvaro_bench_present")) return 0;
     UseWindowBackend();
     SetRequiredText(kRequiredText);
     initgraph(kWidth, kHeight, 0);

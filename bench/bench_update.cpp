@@ -5,7 +5,6 @@
 
 #include <cstdlib>
 
-#include "app/game_loop.h"
 #include "platform/headless.h"
 #include "platform/input.h"
 #include "world/game_state.h"

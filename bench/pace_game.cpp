@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "app/game_loop.h"
+#include "bench_support.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
 #include "platform/sdl_backend.h"
@@ -79,11 +80,7 @@ void OnPresent() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) {
-        std::printf("%s\n", "qelvaro_pace: skipped, no DISPLAY (run_window_benches.sh starts an Xvfb)");
-        return 0;
-    }
+    if (!HaveDisplay("qelvaro_pace")) return 0;
     const int level = argc > 1 ? std::atoi(argv[1]) : 3;
     if (argc > 2) g_frames = std::max(10, std::atoi(argv[2]));
     if (level < 1 || level > 3) {

@@ -1,12 +1,15 @@
 #include "render/draw.h"
 
 #include "platform/graphics.h"
+#include "render/palette.h"
 #include "world/game_state.h"
 
+int Scaled(int base) { return static_cast<int>(base * GetScaleMin(1.0f, 1.0f)); }
+
 void DrawTextWithShadow(int x, int y, const char* text, int size) {
-    setcolor(RGB(20, 20, 20));
+    setcolor(kTextShadowColour);
     setfont(size, 0, "Arial");
     outtextxy(x + 4 + shakeX, y + 4 + shakeY, text);
-    setcolor(RGB(255, 255, 255));
+    setcolor(kTextColour);
     outtextxy(x + shakeX, y + shakeY, text);
 }

@@ -5,14 +5,6 @@
 #include "platform/system.h"
 #include "render/draw.h"
 
-namespace {
-
-constexpr uint32_t kWaveCooldownMs = 600;
-
-int Scaled(int base) { return static_cast<int>(base * GetScaleMin(1.0f, 1.0f)); }
-
-}  // namespace
-
 void DrawCDBar() {
     const int sx = shakeX;
     const int sy = shakeY;
@@ -21,8 +13,7 @@ void DrawCDBar() {
     const int width = Scaled(120);
     const int height = Scaled(16);
 
-    const uint32_t elapsed = GetTickCount() - game.lastWaveTick;
-    const int remain = elapsed < kWaveCooldownMs ? static_cast<int>(kWaveCooldownMs - elapsed) : 0;
+    const int remain = static_cast<int>(WaveCooldownLeft(GetTickCount()));
 
     setfillcolor(kCDTrackColour);
     fillroundrect(left + sx, top + sy, left + width + sx, top + height + sy, Scaled(4), Scaled(4));
@@ -58,7 +49,7 @@ void DrawHPBar(const Uav& uav, int y, const char* label) {
 
     char caption[64];
     std::snprintf(caption, sizeof caption, "%s 耐久: %d/%d", label, uav.hp, 100);
-    setcolor(RGB(255, 255, 255));
+    setcolor(kTextColour);
     setfont(Scaled(16), 0, "Arial");
     outtextxy(Scaled(15) + sx, y + sy, caption);
 }

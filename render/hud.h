@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/graphics.h"
+#include "render/palette.h"
 #include "world/game_state.h"
 
 // Wave cool-down bar at (10, 10)-(130, 26): green when a wave can be
@@ -17,11 +18,3 @@ void DrawCDBar();
 void DrawHPBar(const Uav& uav, int y, const char* label);
 // Coordinates of the drone under control, top-right, in shadowed text.
 void DrawPosInfo();
-
-constexpr COLORREF kCDTrackColour = RGB(40, 40, 40);
-constexpr COLORREF kCDCoolingColour = RGB(255, 150, 50);
-constexpr COLORREF kCDReadyColour = RGB(80, 220, 80);
-constexpr COLORREF kHPEmptyColour = RGB(60, 60, 60);
-constexpr COLORREF kHPHighColour = RGB(0, 220, 0);
-constexpr COLORREF kHPMidColour = RGB(255, 180, 0);
-constexpr COLORREF kHPLowColour = RGB(220, 0, 0);

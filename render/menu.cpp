@@ -1,22 +1,20 @@
 #include "render/menu.h"
 
 #include <cstdio>
+#include <initializer_list>
 
 #include "platform/graphics.h"
 #include "platform/input.h"
 #include "platform/system.h"
 #include "render/draw.h"
 #include "render/menu_state.h"
+#include "render/palette.h"
 #include "world/game_state.h"
 
 Button btnStart, btnLevel, btnHelp, btnExit;
 Button btnL1, btnL2, btnL3, btnBack;
 
 namespace {
-
-constexpr COLORREF kSky = RGB(135, 206, 235);
-constexpr COLORREF kButtonBody = RGB(40, 80, 120);
-constexpr COLORREF kButtonHover = RGB(255, 180, 60);
 
 void SetButton(Button& b, int x, int y, int w, int h, const char* label) {
     b.x = x;
@@ -26,36 +24,35 @@ void SetButton(Button& b, int x, int y, int w, int h, const char* label) {
     std::snprintf(b.text, sizeof b.text, "%s", label);
 }
 
-int Scaled(int base) { return static_cast<int>(base * GetScaleMin(1.0f, 1.0f)); }
+// `count` buttons 50 high and `width` wide centred across the window, the
+// first at `top` and each next `gap` lower; width, height and gap scale, the
+// tops do not.
+void SetColumn(Button* const* buttons, const char* const* labels, int count, int width, int top, int gap) {
+    const int w = Scaled(width);
+    const int x = (800 - w) / 2;
+    for (int i = 0; i < count; ++i) SetButton(*buttons[i], x, top + i * Scaled(gap), w, Scaled(50), labels[i]);
+}
 
 void DrawSkyBackground() {
     cleardevice();
-    setfillcolor(kSky);
+    setfillcolor(kSkyColour);
     solidrectangle(0, 0, 800, 600);
 }
 
 }  // namespace
 
 void InitMainBtn() {
-    const int w = Scaled(240);
-    const int h = Scaled(50);
-    const int x = (800 - w) / 2;
-    const int gap = Scaled(70);
-    SetButton(btnStart, x, 210, w, h, "开始游戏");
-    SetButton(btnLevel, x, 210 + gap, w, h, "关卡选择");
-    SetButton(btnHelp, x, 210 + 2 * gap, w, h, "游戏指南");
-    SetButton(btnExit, x, 210 + 3 * gap, w, h, "退出游戏");
+    Button* const column[] = {&btnStart, &btnLevel, &btnHelp, &btnExit};
+    const char* const labels[] = {"开始游戏", "关卡选择", "游戏指南", "退出游戏"};
+    SetColumn(column, labels, 4, 240, 210, 70);
 }
 
+// The back button keeps the column's width but stands apart, at 450.
 void InitLevelBtn() {
-    const int w = Scaled(200);
-    const int h = Scaled(50);
-    const int x = (800 - w) / 2;
-    const int gap = Scaled(60);
-    SetButton(btnL1, x, 180, w, h, "第一关");
-    SetButton(btnL2, x, 180 + gap, w, h, "第二关");
-    SetButton(btnL3, x, 180 + 2 * gap, w, h, "第三关");
-    SetButton(btnBack, x, 450, w, h, "返回主菜单");
+    Button* const column[] = {&btnL1, &btnL2, &btnL3, &btnBack};
+    const char* const labels[] = {"第一关", "第二关", "第三关", "返回主菜单"};
+    SetColumn(column, labels, 3, 200, 180, 60);
+    SetColumn(column + 3, labels + 3, 1, 200, 450, 0);
 }
 
 bool MouseInButton(const Button& b) {
@@ -66,10 +63,10 @@ bool MouseInButton(const Button& b) {
 
 void DrawRoundButton(const Button& b, bool hover) {
     setlinestyle(0, 2, nullptr, 0);
-    setfillcolor(hover ? kButtonHover : kButtonBody);
+    setfillcolor(hover ? kButtonHoverColour : kButtonBodyColour);
     const int corner = Scaled(15);
     fillroundrect(b.x, b.y, b.x + b.w, b.y + b.h, corner, corner);
-    setcolor(RGB(255, 255, 255));
+    setcolor(kTextColour);
     setfont(Scaled(28), 0, "Arial");
     const int tw = textwidth(b.text);
     const int th = textheight(b.text);
@@ -85,28 +82,14 @@ void DrawMainMenu() {
     DrawTextWithShadow(160, 80, "Qelvaro", Scaled(72));
     DrawTextWithShadow(240, 160, "ZANTREVO", Scaled(28));
 
-    const bool hoverStart = MouseInButton(btnStart);
-    const bool hoverLevel = MouseInButton(btnLevel);
-    const bool hoverHelp = MouseInButton(btnHelp);
-    const bool hoverExit = MouseInButton(btnExit);
-    DrawRoundButton(btnStart, hoverStart);
-    DrawRoundButton(btnLevel, hoverLevel);
-    DrawRoundButton(btnHelp, hoverHelp);
-    DrawRoundButton(btnExit, hoverExit);
+    for (const Button* b : {&btnStart, &btnLevel, &btnHelp, &btnExit}) DrawRoundButton(*b, MouseInButton(*b));
 }
 
 void DrawLevelSelect() {
     DrawSkyBackground();
     DrawTextWithShadow(304, 72, "关卡选择", Scaled(60));
 
-    const bool hover1 = MouseInButton(btnL1);
-    const bool hover2 = MouseInButton(btnL2);
-    const bool hover3 = MouseInButton(btnL3);
-    const bool hoverBack = MouseInButton(btnBack);
-    DrawRoundButton(btnL1, hover1);
-    DrawRoundButton(btnL2, hover2);
-    DrawRoundButton(btnL3, hover3);
-    DrawRoundButton(btnBack, hoverBack);
+    for (const Button* b : {&btnL1, &btnL2, &btnL3, &btnBack}) DrawRoundButton(*b, MouseInButton(*b));
 }
 
 void DrawHelp() {

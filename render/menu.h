@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "render/palette.h"
+
 struct Button {
     int32_t x, y;  // top-left corner
     int32_t w, h;

@@ -8,12 +8,6 @@
 #include "render/menu_state.h"
 #include "world/game_state.h"
 
-namespace {
-
-int Scaled(int base) { return static_cast<int>(base * GetScaleMin(1.0f, 1.0f)); }
-
-}  // namespace
-
 bool VictoryScreen() {
     for (;;) {
         cleardevice();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/graphics.h"
+#include "render/palette.h"
 
 // Victory screen for the level just cleared (curLevel). Redraws and presents
 // itself every 30 ms and takes at most one mouse event per pass. A left click
@@ -14,7 +15,3 @@ bool VictoryScreen();
 // Crash screen: drawn and presented once, then held for 1500 ms while input
 // stays queued.
 void DrawCrashScreen();
-
-constexpr COLORREF kVictoryBgColour = RGB(0, 30, 20);
-constexpr COLORREF kVictoryHeadlineColour = RGB(0, 255, 100);
-constexpr COLORREF kCrashBgColour = RGB(40, 20, 20);

@@ -1,10 +1,6 @@
 #include "render/scene.h"
 
-namespace {
-
-int Scaled(int base) { return static_cast<int>(base * GetScaleMin(1.0f, 1.0f)); }
-
-}  // namespace
+#include "render/draw.h"
 
 void DrawGameBg() {
     setfillcolor(kFieldColour);

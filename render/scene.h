@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/graphics.h"
+#include "render/palette.h"
 #include "world/game_state.h"
 
 // The green field over the whole surface: the only clearing of a game frame.
@@ -24,14 +25,3 @@ void DrawLinkLine();
 // One drone: a body ring of radius 6 with two rotor rings, in `colour`, or
 // red when `flash` is set.
 void DrawUav(const Uav& uav, COLORREF colour, bool flash);
-
-// Colours the scene, the display and the tests share.
-constexpr COLORREF kFieldColour = RGB(34, 139, 34);
-constexpr COLORREF kObstacleColour = RGB(102, 68, 34);
-constexpr COLORREF kVictimUnmarkedColour = RGB(255, 80, 80);
-constexpr COLORREF kVictimMarkedColour = RGB(80, 180, 255);
-constexpr COLORREF kWaveColour = RGB(255, 120, 60);
-constexpr COLORREF kLinkLineColour = RGB(80, 180, 255);
-constexpr COLORREF kSearchUavColour = RGB(255, 200, 40);
-constexpr COLORREF kCargoUavColour = RGB(60, 160, 255);
-constexpr COLORREF kFlashColour = RGB(255, 0, 0);

@@ -1,5 +1,5 @@
 // Real frames of every screen drawn twice, once the way the game draws
-// (calls recorded, then drawn band by band when the frame is presented) and
+// (calls recorded, then drawn in one pass when the frame is presented) and
 // once with every call drawn straight away: the presented pixels must be the
 // same, frame for frame.
 #include <gtest/gtest.h>

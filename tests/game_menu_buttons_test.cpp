@@ -16,6 +16,9 @@ struct ButtonCase {
     Screen screen;
 };
 
+// Literal on purpose: the design's layout, not the code's; each case checks
+// the laid-out button against it, and the misses below aim just past these
+// edges.
 const ButtonCase kButtons[] = {
     {"Start", &btnStart, 280, 210, 240, 50, "开始游戏", Screen::Main},
     {"Level", &btnLevel, 280, 280, 240, 50, "关卡选择", Screen::Main},
@@ -91,10 +94,10 @@ TEST_F(MenuTest, FirstPassHighlightsNothingAndActsOnNothing) {
              EXPECT_EQ(curMouse.x, 0);
              EXPECT_EQ(curMouse.y, 0);
              // The title's and the caption's black text boxes.
-             EXPECT_NE(PixelAt(f, 162, 82), kSky);
-             EXPECT_NE(PixelAt(f, 338, 32), kSky);
-             EXPECT_NE(PixelAt(f, 242, 162), kSky);
-             EXPECT_EQ(PixelAt(f, 150, 90), kSky);
+             EXPECT_NE(PixelAt(f, 162, 82), kSkyColour);
+             EXPECT_NE(PixelAt(f, 338, 32), kSkyColour);
+             EXPECT_NE(PixelAt(f, 242, 162), kSkyColour);
+             EXPECT_EQ(PixelAt(f, 150, 90), kSkyColour);
          }},
     };
     for (int i = 0; i < 5; ++i) {
@@ -227,7 +230,7 @@ TEST_F(MenuTest, ExitButtonEndsTheProgramWithZero) {
     headless::Use(opt);
     // The press lands on the exit button's bottom-right corner.
     std::vector<Step> steps = {
-        {Screen::Main, [](const headless::Frame&) { Press(520, 470); }},
+        {Screen::Main, [](const headless::Frame&) { Press(btnExit.x + btnExit.w, btnExit.y + btnExit.h); }},
     };
     EXPECT_EQ(RunSession(steps), 0);
 }
@@ -250,7 +253,7 @@ TEST_F(MenuTest, IdlePassesAreFlaggedUnchangedAndAMoveIsShownAtOnce) {
         ++frames;
         if (frames == 20) Move(btnStart.x + btnStart.w / 2, btnStart.y + btnStart.h / 2);
         if (frames == 21) {
-            EXPECT_EQ(BodyColour(f, btnStart), kHover);
+            EXPECT_EQ(BodyColour(f, btnStart), kButtonHoverColour);
             EXPECT_FALSE(f.unchanged);
         }
         if (frames == 40) headless::Stop(kStillRunning);

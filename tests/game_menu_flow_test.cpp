@@ -1,5 +1,6 @@
 // The flow between screens: choosing a level, playing it and coming back,
 // the guide screen, and what the menus show after a game.
+#include <functional>
 #include <vector>
 
 #include "game_menu_support.h"
@@ -27,6 +28,17 @@ void ExpectFreshLevel(int level) {
     }
 }
 
+// The step after a Move(10, 10) off the lit button: the very next frame
+// lights no button; `then` acts on it.
+Step NothingLitAfterAMove(std::function<void()> then) {
+    return {Screen::Main,
+            [then](const headless::Frame& f) {
+                ExpectButtons(f, Screen::Main, nullptr, "after a move");
+                then();
+            },
+            true};
+}
+
 struct LevelPick {
     int level;
     int x, y;  // the press on the level button, on its edges
@@ -42,7 +54,7 @@ TEST_P(LevelPickTest, ChosenLevelIsShownPlayedAndKept) {
     std::vector<uint32_t> numberAtStart;
     std::vector<uint32_t> numberChosen;
     int playFrames = 0;
-    const int startX = 520, startY = 260;  // the start button's bottom-right corner
+    const int startX = btnStart.x + btnStart.w, startY = btnStart.y + btnStart.h;  // its bottom-right corner
 
     std::vector<Step> steps = {
         {Screen::Main,
@@ -84,12 +96,7 @@ TEST_P(LevelPickTest, ChosenLevelIsShownPlayedAndKept) {
              Move(10, 10);
          },
          true},
-        {Screen::Main,
-         [&](const headless::Frame& f) {
-             ExpectButtons(f, Screen::Main, nullptr, "after a move");
-             PressCentre(btnExit);
-         },
-         true},
+        NothingLitAfterAMove([] { PressCentre(btnExit); }),
     };
     EXPECT_EQ(RunSession(steps), 0);
     EXPECT_EQ(playFrames, 1);
@@ -216,11 +223,11 @@ TEST_P(GuideTest, OnlyALeftPressClosesIt) {
          [&](const headless::Frame& f) {
              // Four lines of text on black boxes at x 180.
              for (int y : {160, 220, 280, 340}) {
-                 EXPECT_NE(PixelAt(f, 181, y + 1), kSky) << y;
-                 EXPECT_EQ(PixelAt(f, 178, y + 1), kSky) << y;
+                 EXPECT_NE(PixelAt(f, 181, y + 1), kSkyColour) << y;
+                 EXPECT_EQ(PixelAt(f, 178, y + 1), kSkyColour) << y;
              }
-             EXPECT_EQ(PixelAt(f, 181, 158), kSky);
-             EXPECT_EQ(PixelAt(f, 181, 372), kSky);
+             EXPECT_EQ(PixelAt(f, 181, 158), kSkyColour);
+             EXPECT_EQ(PixelAt(f, 181, 372), kSkyColour);
              for (uint16_t kind : c.events) {
                  if (kind == WM_KEYDOWN) {
                      headless::PushKeyNow(WM_KEYDOWN, VK_ESCAPE);
@@ -246,12 +253,7 @@ TEST_P(GuideTest, OnlyALeftPressClosesIt) {
              Move(10, 10);
          },
          true},
-        {Screen::Main,
-         [&](const headless::Frame& f) {
-             ExpectButtons(f, Screen::Main, nullptr, "after a move");
-             headless::Stop(kStillRunning);
-         },
-         true},
+        NothingLitAfterAMove([] { headless::Stop(kStillRunning); }),
     };
     EXPECT_EQ(RunSession(steps), kStillRunning);
 }

@@ -15,17 +15,14 @@
 #include "platform/headless.h"
 #include "render/menu.h"
 #include "render/menu_state.h"
+#include "render/palette.h"
 #include "world/game_state.h"
 
 namespace menutest {
 
-constexpr COLORREF kSky = RGB(135, 206, 235);
-constexpr COLORREF kBody = RGB(40, 80, 120);
-constexpr COLORREF kHover = RGB(255, 180, 60);
-constexpr COLORREF kVictoryBg = RGB(0, 30, 20);
-constexpr COLORREF kCrashBg = RGB(40, 20, 20);
+// The cleared surface and the boxes behind text; every other colour checked
+// here is the one the game draws with (render/palette.h).
 constexpr COLORREF kBlack = RGB(0, 0, 0);
-constexpr COLORREF kWhite = RGB(255, 255, 255);
 
 // Status with which a session's last step stops a game that is still running,
 // distinct from GameMain's own 0.
@@ -56,21 +53,21 @@ inline const char* Name(Screen s) {
     return "?";
 }
 
-inline bool IsButtonColour(COLORREF c) { return c == kBody || c == kHover; }
+inline bool IsButtonColour(COLORREF c) { return c == kButtonBodyColour || c == kButtonHoverColour; }
 
 // Tells the screens apart by pixels only: a main-menu button body where the
 // level buttons leave sky, the back button's body below the exit button, the
 // guide's text boxes on sky, the result screens' backgrounds.
 inline Screen Classify(const headless::Frame& f) {
     const COLORREF corner = PixelAt(f, 5, 595);
-    if (corner == kVictoryBg) return Screen::Victory;
-    if (corner == kCrashBg) return Screen::Crash;
-    if (corner != kSky) {
+    if (corner == kVictoryBgColour) return Screen::Victory;
+    if (corner == kCrashBgColour) return Screen::Crash;
+    if (corner != kSkyColour) {
         return corner == kBlack && PixelAt(f, 400, 300) == kBlack ? Screen::Other : Screen::Play;
     }
-    if (IsButtonColour(PixelAt(f, 285, 235))) return Screen::Main;
-    if (IsButtonColour(PixelAt(f, 305, 490))) return Screen::Levels;
-    if (PixelAt(f, 182, 162) != kSky) return Screen::Guide;
+    if (IsButtonColour(PixelAt(f, btnStart.x + 5, btnStart.y + btnStart.h / 2))) return Screen::Main;
+    if (IsButtonColour(PixelAt(f, btnBack.x + 5, btnBack.y + 40))) return Screen::Levels;
+    if (PixelAt(f, 182, 162) != kSkyColour) return Screen::Guide;
     return Screen::Other;
 }
 
@@ -145,17 +142,17 @@ inline void ExpectButtons(const headless::Frame& f, Screen s, const Button* hove
                    const std::string& where) {
     for (const Button* b : ButtonsOf(s)) {
         SCOPED_TRACE(where + ", button " + b->text);
-        EXPECT_EQ(BodyColour(f, *b), b == hovered ? kHover : kBody);
+        EXPECT_EQ(BodyColour(f, *b), b == hovered ? kButtonHoverColour : kButtonBodyColour);
         // The outline is white and 2 pixels wide, wherever it is centred.
         int leftRun = 0, topRun = 0;
         for (int d = -3; d <= 3; ++d) {
-            leftRun += PixelAt(f, b->x + d, b->y + b->h / 2) == kWhite;
-            topRun += PixelAt(f, b->x + b->w / 2, b->y + d) == kWhite;
+            leftRun += PixelAt(f, b->x + d, b->y + b->h / 2) == kTextColour;
+            topRun += PixelAt(f, b->x + b->w / 2, b->y + d) == kTextColour;
         }
         EXPECT_EQ(leftRun, 2);
         EXPECT_EQ(topRun, 2);
         const COLORREF mid = PixelAt(f, b->x + b->w / 2, b->y + b->h / 2);
-        EXPECT_TRUE(mid == kBlack || mid == kWhite) << std::hex << mid;
+        EXPECT_TRUE(mid == kBlack || mid == kTextColour) << std::hex << mid;
     }
 }
 

@@ -71,7 +71,7 @@ TEST_F(HudTest, CoolDownBarIsReadyAtLevelStart) {
 // returns its width: the tests compare the bar's caption box against it.
 int ReferenceCaption(const std::string& caption, int y, std::vector<COLORREF>* pixels) {
     cleardevice();
-    setcolor(RGB(255, 255, 255));
+    setcolor(kTextColour);
     setfont(16, 0, "Arial");
     outtextxy(15, y, caption.c_str());
     const int w = textwidth(caption.c_str());
@@ -150,7 +150,7 @@ TEST_P(PosInfoTest, ShowsTheDroneUnderControl) {
     DrawGameBg();
     DrawTextWithShadow(620, 10, c.text.c_str(), 20);
     const std::vector<COLORREF> want = Grab(600, 0, 799, 40);
-    EXPECT_GT(CountColour(600, 0, 799, 40, RGB(255, 255, 255)), 20);
+    EXPECT_GT(CountColour(600, 0, 799, 40, kTextColour), 20);
 
     DrawGameBg();
     DrawPosInfo();

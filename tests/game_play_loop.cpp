@@ -40,9 +40,8 @@ struct VictoryCase {
     const char* name;
     int level;
     unsigned seed;
-    uint16_t click;
-    int levelAfter;
-    int menuAfter;
+    uint16_t click;             // the press on the victory screen
+    int levelAfter, menuAfter;  // curLevel and nowMenu once the loop returns
     bool nextLevelPlayed;
 };
 
@@ -155,7 +154,7 @@ TEST_F(GameLoopTest, DroneFlownIntoObstaclesEndsOnTheCrashScreen) {
         if (Classify() == Screen::Crash) {
             ++crashFrames;
             crashShownAt = f.elapsedMs;
-            EXPECT_GT(CountColour(220, 260, 500, 330, RGB(255, 255, 255)), 100);
+            EXPECT_GT(CountColour(220, 260, 500, 330, kTextColour), 100);
             return;
         }
         const Uav& s = game.search;
@@ -175,25 +174,24 @@ TEST_F(GameLoopTest, DroneFlownIntoObstaclesEndsOnTheCrashScreen) {
         // frame's pixels (rows and columns clear of the display and drones).
         if ((shakeX != 0 || shakeY != 0) && !previous.empty()) {
             ++shakenFramesChecked;
-            const auto clearOfDrone = [&](int x, int y) {
-                return std::abs(x - s.x) > 12 || std::abs(y - s.y) > 12;
+            // The first pixel of the strips that changed, clear of the drone.
+            int changedX = -1, changedY = -1;
+            const auto check = [&](int x, int y) {
+                const bool clearOfDrone = std::abs(x - s.x) > 12 || std::abs(y - s.y) > 12;
+                if (changedX < 0 && clearOfDrone && f.pixels[y * 800 + x] != previous[y * 800 + x]) {
+                    changedX = x;
+                    changedY = y;
+                }
             };
-            for (int y = 100; y <= 280; ++y) {
-                const int x0 = shakeX > 0 ? 0 : 801 + shakeX;
-                const int x1 = shakeX > 0 ? shakeX - 1 : 799;
-                for (int x = x0; shakeX != 0 && x <= x1; ++x)
-                    if (clearOfDrone(x, y)) {
-                        ASSERT_EQ(f.pixels[y * 800 + x], previous[y * 800 + x]);
-                    }
-            }
-            for (int x = 300; x <= 580; ++x) {
-                const int y0 = shakeY > 0 ? 0 : 601 + shakeY;
-                const int y1 = shakeY > 0 ? shakeY - 1 : 599;
-                for (int y = y0; shakeY != 0 && y <= y1; ++y)
-                    if (clearOfDrone(x, y)) {
-                        ASSERT_EQ(f.pixels[y * 800 + x], previous[y * 800 + x]);
-                    }
-            }
+            // Columns uncovered by shakeX in rows 100..280, rows uncovered by
+            // shakeY in columns 300..580.
+            const int x0 = shakeX > 0 ? 0 : 801 + shakeX, x1 = shakeX > 0 ? shakeX - 1 : 799;
+            const int y0 = shakeY > 0 ? 0 : 601 + shakeY, y1 = shakeY > 0 ? shakeY - 1 : 599;
+            for (int y = 100; y <= 280; ++y)
+                for (int x = x0; shakeX != 0 && x <= x1; ++x) check(x, y);
+            for (int x = 300; x <= 580; ++x)
+                for (int y = y0; shakeY != 0 && y <= y1; ++y) check(x, y);
+            ASSERT_EQ(changedX, -1) << "changed at " << changedX << "," << changedY;
             // The field itself moved: its edge pixel lies at the offset.
             EXPECT_TRUE(SameColour(getpixel(shakeX > 0 ? shakeX : 799 + shakeX, 200), kFieldColour) ||
                         SameColour(getpixel(shakeX > 0 ? shakeX : 799 + shakeX, 200), kObstacleColour));

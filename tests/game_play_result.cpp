@@ -12,8 +12,8 @@ using play_test::CountColour;
 using play_test::Grab;
 using play_test::SameColour;
 
-class ResultScreenTest : public ::testing::Test {
-protected:
+// Every case starts on a fresh headless surface.
+struct ResultScreenTest : ::testing::Test {
     void SetUp() override { play_test::OpenHeadless(); }
 };
 
@@ -22,8 +22,7 @@ struct ClickCase {
     int level;
     std::vector<uint16_t> events;  // queued before the screen opens
     bool goesOn;
-    int levelAfter;
-    int menuAfter;
+    int levelAfter, menuAfter;  // curLevel and nowMenu once the screen returns
 };
 
 class VictoryClickTest : public ResultScreenTest, public ::testing::WithParamInterface<ClickCase> {};
@@ -91,7 +90,7 @@ TEST_F(ResultScreenTest, VictoryScreenLayout) {
         // white second line, corners in the background.
         EXPECT_GT(CountColour(204, 184, 799, 270, kVictoryHeadlineColour), 500);
         EXPECT_EQ(CountColour(0, 0, 203, 599, kVictoryHeadlineColour), 0);
-        EXPECT_GT(CountColour(196, 316, 799, 360, RGB(255, 255, 255)), 200);
+        EXPECT_GT(CountColour(196, 316, 799, 360, kTextColour), 200);
         EXPECT_TRUE(SameColour(getpixel(0, 0), kVictoryBgColour));
         EXPECT_TRUE(SameColour(getpixel(799, 599), kVictoryBgColour));
     }
@@ -135,7 +134,7 @@ TEST_F(ResultScreenTest, CrashScreenIsShownOnceAndHeldForOneAndAHalfSeconds) {
         DrawTextWithShadow(220, 260, "无人机损毁", 60);
         DrawTextWithShadow(200, 340, "1.5s后返回菜单", 22);
         EXPECT_EQ(shown, Grab(0, 0, 799, 599));
-        EXPECT_GT(CountColour(220, 260, 799, 330, RGB(255, 255, 255)), 200);
+        EXPECT_GT(CountColour(220, 260, 799, 330, kTextColour), 200);
         EXPECT_TRUE(SameColour(getpixel(0, 0), kCrashBgColour));
         EXPECT_TRUE(SameColour(getpixel(799, 599), kCrashBgColour));
     }

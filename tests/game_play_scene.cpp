@@ -1,6 +1,9 @@
 // The playfield routines drawn on a hand-built level and probed pixel by pixel.
 #include "render/scene.h"
 
+#include <string>
+#include <vector>
+
 #include "game_play_support.h"
 
 namespace {
@@ -166,41 +169,40 @@ TEST_F(SceneTest, CasualtyRingIsDrawnOverAnObstacle) {
     EXPECT_TRUE(SameColour(getpixel(300, 300), kObstacleColour));
 }
 
-TEST_F(SceneTest, WaveRingIsDrawnAtItsRadiusAndThenGrows) {
-    game.waveActive = 1;
-    game.waveX = 400;
-    game.waveY = 300;
-    game.waveRadius = 60;
-    game.victims[0] = Victim{460, 300, 1, 1, 1};
-    DrawVictim();
-    DrawWave();
-    EXPECT_TRUE(SameColour(getpixel(460, 300), kWaveColour));  // over the casualty
-    EXPECT_TRUE(SameColour(getpixel(400, 240), kWaveColour));
-    EXPECT_TRUE(SameColour(getpixel(400, 300), kFieldColour));  // not filled
-    EXPECT_TRUE(SameColour(getpixel(400, 270), kFieldColour));
-    EXPECT_EQ(game.waveRadius, 63);
-    EXPECT_EQ(game.waveActive, 1);
-}
-
-TEST_F(SceneTest, WaveEndsOnceItsRadiusPassesTwoHundred) {
-    game.waveActive = 1;
-    game.waveX = 400;
-    game.waveY = 300;
-    game.waveRadius = 198;
-    DrawWave();
-    EXPECT_TRUE(SameColour(getpixel(400, 102), kWaveColour));
-    EXPECT_EQ(game.waveActive, 0);
-    EXPECT_EQ(game.waveRadius, 0);
-}
-
-TEST_F(SceneTest, NoWaveDrawsNothingAndGrowsNothing) {
-    game.waveActive = 0;
-    game.waveX = 400;
-    game.waveY = 300;
-    game.waveRadius = 30;
-    DrawWave();
-    EXPECT_EQ(CountColour(0, 0, 799, 599, kFieldColour), 800 * 600);
-    EXPECT_EQ(game.waveRadius, 30);
+// Wave rings centred at (400, 300), drawn over what the scene drew before
+// them, then grown for the next frame: by 3, ended once past 200, or not at
+// all when no wave runs.
+TEST_F(SceneTest, WaveRingIsDrawnAtItsRadiusThenGrowsOrEnds) {
+    struct Case {
+        int active, radius;
+        bool casualtyOnRing;         // an unmarked casualty at (460, 300)
+        std::vector<POINT> ring;     // none: the whole surface stays field
+        std::vector<POINT> field;
+        int activeAfter, radiusAfter;
+    };
+    const Case cases[] = {
+        {1, 60, true, {{460, 300}, {400, 240}}, {{400, 300}, {400, 270}}, 1, 63},  // not filled
+        {1, 198, false, {{400, 102}}, {}, 0, 0},
+        {0, 30, false, {}, {}, 0, 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("active " + std::to_string(c.active) + ", radius " + std::to_string(c.radius));
+        SetUp();
+        game.waveActive = c.active;
+        game.waveX = 400;
+        game.waveY = 300;
+        game.waveRadius = c.radius;
+        if (c.casualtyOnRing) game.victims[0] = Victim{460, 300, 1, 1, 1};
+        DrawVictim();
+        DrawWave();
+        for (const POINT& p : c.ring) EXPECT_TRUE(SameColour(getpixel(p.x, p.y), kWaveColour)) << p.x << "," << p.y;
+        for (const POINT& p : c.field) EXPECT_TRUE(SameColour(getpixel(p.x, p.y), kFieldColour)) << p.x << "," << p.y;
+        if (c.ring.empty()) {
+            EXPECT_EQ(CountColour(0, 0, 799, 599, kFieldColour), 800 * 600);
+        }
+        EXPECT_EQ(game.waveActive, c.activeAfter);
+        EXPECT_EQ(game.waveRadius, c.radiusAfter);
+    }
 }
 
 // Marked casualties are linked to the cargo drone even while it is parked,

@@ -41,9 +41,11 @@ inline const char* Name(Screen s) {
 
 inline uint32_t Px(const uint32_t* p, int x, int y) { return p[y * 800 + x] & 0xFFFFFF; }
 
-// Frame pixels are 0x00RRGGBB.
-constexpr uint32_t kSkyPx = 0x87CEEB, kBodyPx = 0x285078, kHoverPx = 0xFFB43C;
-constexpr uint32_t kVictoryPx = 0x001E14, kCrashPx = 0x281414, kBlackPx = 0;
+// Frame pixels are 0x00RRGGBB; the colours are the ones the game draws with.
+constexpr uint32_t FramePx(COLORREF c) { return GetRValue(c) << 16 | GetGValue(c) << 8 | GetBValue(c); }
+constexpr uint32_t kSkyPx = FramePx(kSkyColour), kBodyPx = FramePx(kButtonBodyColour);
+constexpr uint32_t kHoverPx = FramePx(kButtonHoverColour), kVictoryPx = FramePx(kVictoryBgColour);
+constexpr uint32_t kCrashPx = FramePx(kCrashBgColour), kBlackPx = 0;
 
 inline Screen Classify(const uint32_t* p) {
     const uint32_t corner = Px(p, 5, 595);

@@ -8,19 +8,15 @@
 #include "platform/headless.h"
 #include "platform/input.h"
 #include "world/game_state.h"
+#include "world_support.h"
 
 namespace {
-
-constexpr int kNever = 3;  // an obstacle type that touches nothing
 
 class ControlTest : public ::testing::Test {
 protected:
     void SetUp() override {
         headless::Use();
-        game = GameState{};
-        curLevel = 1;
-        shakeX = shakeY = shakeFrame = 0;
-        for (Obstacle& o : game.obstacles) o = Obstacle{-1000, -1000, 40, kNever};
+        world_test::ResetWorld(1);
         game.search = Uav{100, 100, 100};
         game.cargo = Uav{0, 300, 100};
     }

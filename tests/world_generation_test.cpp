@@ -8,17 +8,12 @@
 #include <cstring>
 
 #include "world/game_state.h"
+#include "world_support.h"
 
 namespace {
 
-constexpr int kNever = 3;  // an obstacle type that touches nothing
-
-void ResetWorld(int level) {
-    game = GameState{};
-    curLevel = level;
-    shakeX = shakeY = shakeFrame = 0;
-    for (Obstacle& o : game.obstacles) o = Obstacle{-1000, -1000, 40, kNever};
-}
+using world_test::kNever;
+using world_test::ResetWorld;
 
 int Abs(int v) { return v < 0 ? -v : v; }
 

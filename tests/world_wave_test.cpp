@@ -9,10 +9,9 @@
 #include "platform/input.h"
 #include "platform/system.h"
 #include "world/game_state.h"
+#include "world_support.h"
 
 namespace {
-
-constexpr int kNever = 3;  // an obstacle type that touches nothing
 
 class WaveTest : public ::testing::Test {
 protected:
@@ -22,24 +21,10 @@ protected:
         headless::Options opt;
         opt.startTick = startTick;
         headless::Use(opt);
-        game = GameState{};
-        curLevel = 1;
-        shakeX = shakeY = shakeFrame = 0;
-        for (Obstacle& o : game.obstacles) o = Obstacle{-1000, -1000, 40, kNever};
+        world_test::ResetWorld(1);
         game.search = Uav{300, 300, 100};
         game.cargo = Uav{0, 300, 100};
         for (Victim& v : game.victims) v = Victim{700, 550, 1, 0, 1};
-    }
-
-    // Steps 6 to 9 of a frame, after the scene (and so the wave's growth).
-    static void UpdateFrame() {
-        KeyControl();
-        DetectVictim();
-        CheckUavCrash(game.search);
-        CheckUavCrash(game.cargo);
-        PlayerTouchVictim();
-        CheckAllMarkedBlue();
-        CargoTouchVictim();
     }
 };
 
@@ -72,9 +57,12 @@ TEST_F(WaveTest, LaunchNeedsMoreThan599MsSinceTheLastOne) {
         headless::SetHeldNow(VK_SPACE, true);
         Sleep(c.sleepMs);
         const uint32_t now = GetTickCount();
-        LaunchWave();
         const auto label = ::testing::Message() << "start " << c.startTick << " last " << c.lastWaveTick
                                                 << " after " << c.sleepMs;
+        // The display's bar reads the same cool-down: ready exactly when a
+        // launch is allowed.
+        EXPECT_EQ(WaveCooldownLeft(now) == 0, c.launches) << label;
+        LaunchWave();
         if (c.launches) {
             EXPECT_EQ(game.lastWaveTick, now) << label;
             EXPECT_EQ(game.waveActive, 1) << label;
@@ -240,7 +228,7 @@ TEST_F(WaveTest, ParkedCargoDroneRescuesInTheMarkingFrame) {
         game.victims[0] = Victim{c.x, c.y, 1, 1, 1};
         game.victims[1] = Victim{600, 100, 1, 1, 2};
         game.victims[2] = Victim{600, 200, 1, 1, 2};
-        UpdateFrame();
+        UpdateGameFrame();
         EXPECT_EQ(game.victims[0].status, 2);
         EXPECT_EQ(game.victims[0].active, c.rescued ? 0 : 1) << c.x << "," << c.y;
         EXPECT_EQ(game.rescued, c.rescued ? 1 : 0);
@@ -255,7 +243,7 @@ TEST_F(WaveTest, LaunchFrameRevealsOnlyACasualtyAtTheCentre) {
     game.victims[1] = Victim{309, 300, 1, 0, 1};
     headless::SetHeldNow(VK_SPACE, true);
     headless::SetHeldNow(VK_RIGHT, true);
-    UpdateFrame();
+    UpdateGameFrame();
     EXPECT_EQ(game.victims[0].revealed, 1);
     EXPECT_EQ(game.victims[1].revealed, 0);
     EXPECT_EQ(game.victims[0].status, 2) << "revealed and within reach: marked in the same frame";
@@ -270,11 +258,11 @@ TEST_F(WaveTest, RevealMarkHandOverAndRescue) {
     game.victims[1] = Victim{200, 380, 1, 0, 1};
     game.victims[2] = Victim{120, 300, 1, 0, 1};
     headless::SetHeldNow(VK_SPACE, true);
-    UpdateFrame();
+    UpdateGameFrame();
     headless::SetHeldNow(VK_SPACE, false);
     for (int f = 0; f < 30; ++f) {  // radius 90 covers all three
         GrowWave();
-        UpdateFrame();
+        UpdateGameFrame();
         Sleep(16);
     }
     for (int i = 0; i < 3; ++i) EXPECT_EQ(game.victims[i].revealed, 1) << i;
@@ -282,19 +270,19 @@ TEST_F(WaveTest, RevealMarkHandOverAndRescue) {
         game.search.x = game.victims[i].x;
         game.search.y = game.victims[i].y;
         EXPECT_EQ(game.cargoMode, 0);
-        UpdateFrame();
+        UpdateGameFrame();
         EXPECT_EQ(game.victims[i].status, 2);
     }
     EXPECT_EQ(game.cargoMode, 1);
     // Fly the cargo drone right along y = 300, then down.
     headless::SetHeldNow(VK_RIGHT, true);
-    for (int f = 0; f < 40 && game.rescued < 2; ++f) UpdateFrame();
+    for (int f = 0; f < 40 && game.rescued < 2; ++f) UpdateGameFrame();
     EXPECT_EQ(game.rescued, 2);
     EXPECT_EQ(game.victims[1].active, 1);
     headless::SetHeldNow(VK_RIGHT, false);
     headless::SetHeldNow(VK_LEFT, true);
     headless::SetHeldNow(VK_DOWN, true);
-    for (int f = 0; f < 40 && game.rescued < 3; ++f) UpdateFrame();
+    for (int f = 0; f < 40 && game.rescued < 3; ++f) UpdateGameFrame();
     EXPECT_EQ(game.rescued, 3);
     EXPECT_GE(game.rescued, levelList[curLevel].victimCount);
 }

@@ -1,5 +1,6 @@
 // Per-frame control: the game loop calls UpdateShake first in a frame, and
-// KeyControl then CheckUavCrash (search, then cargo) after presenting it.
+// UpdateGameFrame (KeyControl, then after the wave's detection CheckUavCrash
+// for search and cargo) after presenting it.
 #include <cstdlib>
 
 #include "platform/input.h"
@@ -72,4 +73,14 @@ void UpdateShake() {
         shakeX = 0;
         shakeY = 0;
     }
+}
+
+void UpdateGameFrame() {
+    KeyControl();
+    DetectVictim();
+    CheckUavCrash(game.search);
+    CheckUavCrash(game.cargo);
+    PlayerTouchVictim();
+    CheckAllMarkedBlue();
+    CargoTouchVictim();
 }

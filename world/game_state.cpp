@@ -21,10 +21,6 @@ int32_t shakeFrame = 0;
 
 float GetScaleMin(float a, float b) { return a < b ? a : b; }
 
-namespace {
-int64_t Abs64(int64_t v) { return v < 0 ? -v : v; }
-}  // namespace
-
 // Squares use strict comparisons, circles and diamonds inclusive ones: a disc
 // whose edge lies exactly on a square's side does not touch it, a disc at
 // exactly h + 6 from a circle or diamond does. The sums are taken in 64 bits

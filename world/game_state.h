@@ -52,7 +52,15 @@ extern int32_t shakeX, shakeY, shakeFrame;
 
 constexpr int kUavRadius = 6;
 
+// The search wave's cool-down: LaunchWave allows a launch once it has run
+// out, and the display's bar (DrawCDBar) shrinks over it.
+constexpr uint32_t kWaveCooldownMs = 600;
+
 float GetScaleMin(float a, float b);
+
+// |v|, for the distances the rules take in 64 bits so that no position,
+// however far outside the field, overflows.
+inline int64_t Abs64(int64_t v) { return v < 0 ? -v : v; }
 
 // Disc of radius kUavRadius at (px, py) against one obstacle.
 bool UavHitObstacle(int px, int py, const Obstacle& o);
@@ -69,9 +77,18 @@ void KeyControl();
 void UavMove(Uav& uav);
 void CheckUavCrash(Uav& uav);
 void UpdateShake();
+// The update half of a frame, run by the game loop after presenting it:
+// input (KeyControl), wave detection, collisions (search, then cargo),
+// marking, hand-over and rescue.
+void UpdateGameFrame();
 
 // Wave, marking, rescue.
 void LaunchWave();  // the launch step of KeyControl (search mode only)
+// Milliseconds of the cool-down left at tick `now` since the last launch, 0
+// once a launch is allowed. The difference is unsigned 32-bit, so it holds
+// across the tick counter's wrap; lastWaveTick = 0 at level start allows a
+// launch at once, unless the counter itself is younger than the cool-down.
+uint32_t WaveCooldownLeft(uint32_t now);
 void GrowWave();    // the last step of DrawWave
 void DetectVictim();
 void PlayerTouchVictim();

@@ -15,8 +15,6 @@ constexpr int kVictimTries = 800;
 constexpr int kObstacleClearance = 25;
 constexpr int kVictimSpacing = 30;
 
-int64_t Abs64(int64_t v) { return v < 0 ? -v : v; }
-
 }  // namespace
 
 bool IsSpaceEnough(int x, int y, int n) {
@@ -113,16 +111,10 @@ void InitGame() {
     // waveX/waveY keep their values: they are read only while a wave runs.
     game.search.hp = 100;
     game.cargo = Uav{0, 300, 100};
-    game.result = 0;
-    game.rescued = 0;
+    game.result = game.rescued = game.cargoMode = game.hitFlash = 0;
+    game.waveActive = game.waveRadius = 0;
     game.lastWaveTick = 0;
-    game.waveActive = 0;
-    game.waveRadius = 0;
-    game.cargoMode = 0;
-    game.hitFlash = 0;
-    shakeFrame = 0;
-    shakeX = 0;
-    shakeY = 0;
+    shakeFrame = shakeX = shakeY = 0;
 
     for (int i = 0; i < row.victimCount; ++i) SpawnVictim(game.victims[i], i);
 }

@@ -10,12 +10,9 @@
 
 namespace {
 
-constexpr uint32_t kWaveCooldownMs = 599;  // a launch needs more than this
 constexpr int kWaveGrowth = 3;
 constexpr int kWaveMaxRadius = 200;
 constexpr int kReach = 35;
-
-int64_t Abs64(int64_t v) { return v < 0 ? -v : v; }
 
 bool InReach(const Uav& uav, const Victim& v) {
     return Abs64(int64_t{uav.x} - v.x) < kReach && Abs64(int64_t{uav.y} - v.y) < kReach;
@@ -23,12 +20,15 @@ bool InReach(const Uav& uav, const Victim& v) {
 
 }  // namespace
 
-// The difference is unsigned 32-bit, so the cool-down holds across the tick
-// counter's wrap; lastWaveTick = 0 at level start allows a launch at once.
+uint32_t WaveCooldownLeft(uint32_t now) {
+    const uint32_t elapsed = now - game.lastWaveTick;
+    return elapsed < kWaveCooldownMs ? kWaveCooldownMs - elapsed : 0;
+}
+
 void LaunchWave() {
     const uint32_t now = GetTickCount();
     if ((GetAsyncKeyState(VK_SPACE) & 0x8000) == 0) return;
-    if (static_cast<uint32_t>(now - game.lastWaveTick) <= kWaveCooldownMs) return;
+    if (WaveCooldownLeft(now) > 0) return;
     game.lastWaveTick = now;
     game.waveX = game.search.x;
     game.waveY = game.search.y;
