@@ -34,6 +34,7 @@ fi
 game="$build/qelvaro"
 minimal="$build/bench/qelvaro_minimal_sdl"
 probe="$build/tests/window/x11_probe"
+eval "$("$probe" palette)"
 
 source "$root/scripts/xvfb.bash"
 work="$(mktemp -d)"
@@ -131,7 +132,7 @@ first_frame() {  # first_frame TITLE PROGRAM -> ms from launch to the sky-blue f
   t0="$EPOCHREALTIME"
   "$2" >/dev/null 2>&1 &
   pid=$!
-  t1="$("$probe" shown "$1" 5 5 87CEEB 10000 || echo 0)"
+  t1="$("$probe" shown "$1" 5 5 "$SKY" 10000 || echo 0)"
   stop
   t0="${t0/./}"
   awk -v a="$t0" -v b="$t1" 'BEGIN {printf "%.1f\n", (b - a) / 1000}'

@@ -15,8 +15,8 @@ pid=$!
 "$X11_PROBE" wait autoplay 10000 || fail "no window titled autoplay appeared"
 # The field first, then the victory screen's dark green (0, 30, 20) at the
 # bottom-left corner, which nothing in play draws; 3 minutes at most.
-"$X11_PROBE" shown autoplay 400 590 228B22 10000 >/dev/null || fail "the level was not shown"
-"$X11_PROBE" shown autoplay 5 595 001E14 180000 >/dev/null || fail "no victory screen within 3 minutes"
+"$X11_PROBE" shown autoplay 400 590 "$FIELD" 10000 >/dev/null || fail "the level was not shown"
+"$X11_PROBE" shown autoplay 5 595 "$VICTORY_BG" 180000 >/dev/null || fail "no victory screen within 3 minutes"
 # The green headline copy "第1关 全员获救!" at (204, 184), on the screen, not shaken.
 "$X11_PROBE" dump autoplay "$work/victory.ppm" || fail "cannot read the window"
 green="$(od -An -v -tx1 -w3 -j15 "$work/victory.ppm" | awk '$1 $2 $3 == "00ff64" { n++ } END { print n + 0 }')"

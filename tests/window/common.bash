@@ -41,6 +41,10 @@ fail() {
 # its X connection left open at exit is not the program's leak.
 probe() { ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "${X11_PROBE:?X11_PROBE must name the x11_probe tool}" "$@"; }
 
+# The screen colours the scripts look for (SKY, BODY, HOVER, VICTORY_BG,
+# CRASH_BG, FIELD), from the palette the game draws with.
+if [ -n "${X11_PROBE:-}" ]; then eval "$(probe palette)"; fi
+
 # await_exit LIMIT_MS WHAT AFTER: waits for $pid to end, at most LIMIT_MS
 # after AFTER (else fails); leaves its exit status in exit_status.
 exit_status=""

@@ -16,8 +16,6 @@
 source "$(dirname "${BASH_SOURCE[0]}")/game_lib.bash"
 DRIVER="${SCREEN_DRIVER:?SCREEN_DRIVER must name the screen_driver program}"
 GAME_TITLE="$TITLE"
-VICTORY_BG=001E14
-CRASH_BG=281414
 
 held_key=""
 release_held() {

@@ -14,10 +14,6 @@ TITLE="${TITLE%.*}"
 need_display
 need_tools xdotool
 
-SKY=87CEEB
-BODY=285078
-HOVER=FFB43C
-
 wid=""
 # How long the waits below poll: tries, and seconds between them.
 POLLS=30

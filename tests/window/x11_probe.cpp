@@ -9,6 +9,9 @@
 //   x11_probe pixel NAME X Y      prints the pixel as RRGGBB (hex)
 //   x11_probe dump  NAME FILE     writes the drawing area as a binary PPM
 //   x11_probe close NAME          sends WM_DELETE_WINDOW (WM_PROTOCOLS)
+//   x11_probe palette             prints the game's screen colours as shell
+//                                 assignments (SKY=87CEEB ...), taken from
+//                                 render/palette.h; needs no display
 //   x11_probe shown NAME X Y RRGGBB [ms]
 //                                 polls every millisecond until the window
 //                                 shows that colour at (X, Y), then prints the
@@ -25,6 +28,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include "render/palette.h"
 
 namespace {
 
@@ -74,8 +79,25 @@ void SleepMs(long ms) {
 }
 
 int Usage() {
-    std::fprintf(stderr, "%s\n", "usage: x11_probe wait|gone|title|size|hints|pixel|dump|close|shown NAME [args]");
+    std::fprintf(stderr, "%s\n", "usage: x11_probe wait|gone|title|size|hints|pixel|dump|close|shown NAME [args] | palette");
     return 1;
+}
+
+// The colours the window scripts look for, as the window shows them
+// (RRGGBB), so that they compare against what the game draws with.
+int PrintPalette() {
+    const struct {
+        const char* name;
+        COLORREF colour;
+    } kColours[] = {{"SKY", kSkyColour},
+                    {"BODY", kButtonBodyColour},
+                    {"HOVER", kButtonHoverColour},
+                    {"FIELD", kFieldColour},
+                    {"VICTORY_BG", kVictoryBgColour},
+                    {"CRASH_BG", kCrashBgColour}};
+    for (const auto& c : kColours)
+        std::printf("%s=%02X%02X%02X\n", c.name, GetRValue(c.colour), GetGValue(c.colour), GetBValue(c.colour));
+    return 0;
 }
 
 // Reads the window's contents; the caller frees the image.
@@ -218,6 +240,7 @@ int Probe(Display* d, int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "palette") == 0) return PrintPalette();
     if (argc < 3) return Usage();
     Display* d = XOpenDisplay(nullptr);
     if (!d) {
