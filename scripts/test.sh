@@ -2,14 +2,20 @@
 # The test command. Installs what is missing (scripts/deps.sh: the game's
 # packages and the tests'), then builds and runs the whole suite twice,
 # each time with ctest under an Xvfb server this script starts and stops:
-#   1. release build (RelWithDebInfo) in build/test: the drawing code's SSE2
-#      pixel loops; unit and headless tests, the real-window tests, and one
-#      iteration of every benchmark (proving they still run);
-#   2. sanitizer build (Debug, ASan + UBSan) in build/sanitize, with
+#   1. release build (RelWithDebInfo with line tables only) in build/test:
+#      the drawing code's SSE2 pixel loops; unit and headless tests, the
+#      real-window tests, and one iteration of every benchmark (proving they
+#      still run);
+#   2. sanitizer build (Debug with the game library at -O1, ASan + UBSan)
+#      in build/sanitize, with
 #      QELVARO_PLAIN_PIXELS: the plain C++ pixel loops; the same tests but
 #      the benchmarks (valgrind_play skips itself there: ASan covers it).
-# Both builds and ctest run with -j$(nproc). Set QELVARO_TEST_ONLY=release
-# (or sanitize) to run one of the two.
+# The sanitizer build compiles at the lowest priority while the release
+# tests run (they leave a core idle much of the time: the real-window tests
+# take turns on one display), then at full priority; its output goes to
+# build/sanitize/build.log.
+# Builds and ctest run with -j$(nproc). Set QELVARO_TEST_ONLY=release (or
+# sanitize) to run one of the two.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$root/scripts/deps.sh"
@@ -20,19 +26,36 @@ qelvaro_install_deps "${QELVARO_GAME_PACKAGES[@]}" "${QELVARO_TEST_PACKAGES[@]}"
 jobs="$(nproc)"
 start_s=$SECONDS
 
-trap stop_xvfb EXIT
+sanitize_build_pid=""
+stop_all() {
+  if [ -n "$sanitize_build_pid" ]; then kill -- -"$sanitize_build_pid" 2>/dev/null || true; fi
+  stop_xvfb
+}
+trap stop_all EXIT
 echo "== starting Xvfb =="
 start_xvfb
 echo "Xvfb on display $DISPLAY"
 
+release_dir="$root/build/test"
+release_options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
+                 -DQELVARO_TESTS=ON -DQELVARO_BENCH=ON)
+sanitize_dir="$root/build/sanitize"
+sanitize_name="sanitizer build (ASan + UBSan, plain pixels)"
+sanitize_options=(-DCMAKE_BUILD_TYPE=Debug -DQELVARO_TESTS=ON -DQELVARO_BENCH=OFF
+                  -DQELVARO_SANITIZE=ON -DQELVARO_PLAIN_PIXELS=ON)
+
 summaries=()
-# run_suite NAME DIR CMAKE_OPTIONS...: configures and builds DIR, then runs
-# ctest there; the tests' temporary files go to DIR/test-tmp.
-run_suite() {
-  local name="$1" dir="$2"; shift 2
-  echo "== $name: configuring and building in ${dir#"$root"/} (-j$jobs; $((SECONDS - start_s)) s so far) =="
+# build DIR CMAKE_OPTIONS...: configures and builds DIR.
+build() {
+  local dir="$1"; shift
   cmake -S "$root" -B "$dir" "$@" >/dev/null
   cmake --build "$dir" -j"$jobs"
+}
+
+# run_tests NAME DIR: runs ctest in the built DIR; the tests' temporary
+# files go to DIR/test-tmp.
+run_tests() {
+  local name="$1" dir="$2"
   echo "== $name: running the tests (ctest -j$jobs; $((SECONDS - start_s)) s so far) =="
   rm -rf "$dir/test-tmp"
   mkdir -p "$dir/test-tmp"
@@ -48,13 +71,39 @@ run_suite() {
 }
 
 if [ "$only" != sanitize ]; then
-  run_suite "release build" "$root/build/test" \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQELVARO_TESTS=ON -DQELVARO_BENCH=ON
+  echo "== release build: configuring and building in ${release_dir#"$root"/} (-j$jobs; $((SECONDS - start_s)) s so far) =="
+  build "$release_dir" "${release_options[@]}"
+  if [ "$only" != release ]; then
+    echo "== $sanitize_name: building in ${sanitize_dir#"$root"/} at low priority beside the release tests =="
+    mkdir -p "$sanitize_dir"
+    # Its own process group (set -m), so that stopping early stops all of it.
+    set -m
+    (renice -n 19 "$BASHPID" >/dev/null && build "$sanitize_dir" "${sanitize_options[@]}") \
+      >"$sanitize_dir/build.log" 2>&1 &
+    sanitize_build_pid=$!
+    set +m
+  fi
+  run_tests "release build" "$release_dir"
+  # Full priority again for what is left of it (as root; otherwise it stays low).
+  if [ -n "$sanitize_build_pid" ]; then renice -n 0 -g "$sanitize_build_pid" >/dev/null 2>&1 || true; fi
 fi
 if [ "$only" != release ]; then
+  if [ -n "$sanitize_build_pid" ]; then
+    echo "== $sanitize_name: finishing the build ($((SECONDS - start_s)) s so far) =="
+    status=0
+    wait "$sanitize_build_pid" || status=$?
+    sanitize_build_pid=""
+    if [ "$status" -ne 0 ]; then
+      tail -n 40 "$sanitize_dir/build.log" >&2
+      echo "test.sh: the sanitizer build failed; its whole output is in ${sanitize_dir#"$root"/}/build.log" >&2
+      exit 1
+    fi
+  else
+    echo "== $sanitize_name: configuring and building in ${sanitize_dir#"$root"/} (-j$jobs; $((SECONDS - start_s)) s so far) =="
+    build "$sanitize_dir" "${sanitize_options[@]}"
+  fi
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    run_suite "sanitizer build (ASan + UBSan, plain pixels)" "$root/build/sanitize" \
-    -DCMAKE_BUILD_TYPE=Debug -DQELVARO_TESTS=ON -DQELVARO_BENCH=OFF -DQELVARO_SANITIZE=ON -DQELVARO_PLAIN_PIXELS=ON
+    run_tests "$sanitize_name" "$sanitize_dir"
 fi
 
 echo "== done in $((SECONDS - start_s)) s =="
