@@ -45,6 +45,20 @@ bool ActOnPress() {
     return true;
 }
 
+// Takes every mouse event queued for this pass into curMouse. A left press
+// ends the reading: the pass draws and acts on it at its own position, and the
+// events queued behind it (its release, a move, another press) are taken and
+// dropped, so a click whose release arrives within the same 10 ms still counts.
+void TakeMouseEvents() {
+    bool pressed = false;
+    while (MouseHit()) {
+        const MOUSEMSG m = GetMouseMsg();
+        if (pressed) continue;
+        curMouse = m;
+        pressed = m.uMsg == WM_LBUTTONDOWN;
+    }
+}
+
 }  // namespace
 
 int GameMain() {
@@ -58,7 +72,7 @@ int GameMain() {
     nowMenu = 0;
 
     for (;;) {
-        while (MouseHit()) curMouse = GetMouseMsg();
+        TakeMouseEvents();
 
         if (nowMenu == 0) {
             DrawMainMenu();

@@ -1,5 +1,6 @@
 // Buttons as the player sees them: layout, labels, hover on every edge, the
-// first frame, and presses that must do nothing.
+// first frame, presses that must do nothing, and presses with more events
+// behind them in their pass.
 #include <algorithm>
 #include <cstring>
 
@@ -159,27 +160,75 @@ TEST_F(MenuTest, PressOutsideEveryButtonDoesNothing) {
     EXPECT_EQ(RunSession(steps), kStillRunning);
 }
 
-// A press counts only when it is the last mouse event of its pass.
-TEST_F(MenuTest, PressFollowedByAnotherEventInThePassDoesNothing) {
-    const uint16_t followers[] = {WM_MOUSEMOVE, WM_LBUTTONUP, WM_RBUTTONDOWN};
+// A left press counts even when more mouse events of the same pass follow it
+// (a quick click's release, a move, another press): its pass draws the hover
+// at the press and acts on it once; the events behind it do nothing.
+struct PressThenCase {
+    const char* name;
+    Screen screen;
+    const Button* pressed;
+    uint16_t follower;
+    int fx, fy;  // the follower's position
+    Screen after;
+    int level;  // curLevel afterwards
+};
+
+// (400, 460) lies on both the exit and the back button, (400, 310) on both
+// the level-selection and the third-level button: a second press acted on
+// instead of the first, or in a later pass, shows as another screen or level.
+const PressThenCase kPressThen[] = {
+    {"MainRelease", Screen::Main, &btnLevel, WM_LBUTTONUP, 400, 305, Screen::Levels, 1},
+    {"MainMoveAway", Screen::Main, &btnLevel, WM_MOUSEMOVE, 10, 10, Screen::Levels, 1},
+    {"MainMoveOntoExit", Screen::Main, &btnLevel, WM_MOUSEMOVE, 400, 445, Screen::Levels, 1},
+    {"MainSecondPress", Screen::Main, &btnLevel, WM_LBUTTONDOWN, 400, 460, Screen::Levels, 1},
+    {"LevelsRelease", Screen::Levels, &btnL2, WM_LBUTTONUP, 400, 265, Screen::Main, 2},
+    {"LevelsMoveAway", Screen::Levels, &btnL2, WM_MOUSEMOVE, 790, 590, Screen::Main, 2},
+    {"LevelsSecondPress", Screen::Levels, &btnL2, WM_LBUTTONDOWN, 400, 310, Screen::Main, 2},
+    {"LevelsBackThenPress", Screen::Levels, &btnBack, WM_LBUTTONDOWN, 400, 310, Screen::Main, 1},
+};
+
+class PressThenTest : public MenuTest, public ::testing::WithParamInterface<PressThenCase> {};
+
+TEST_P(PressThenTest, PressActsOnceAtItsOwnPosition) {
+    const PressThenCase& c = GetParam();
+    const int px = c.pressed->x + c.pressed->w / 2, py = c.pressed->y + c.pressed->h / 2;
+    const Button* litAfter = nullptr;
+    for (const Button* b : ButtonsOf(c.after)) {
+        if (px >= b->x && px <= b->x + b->w && py >= b->y && py <= b->y + b->h) litAfter = b;
+    }
     std::vector<Step> steps;
-    for (uint16_t kind : followers) {
-        steps.push_back({Screen::Main, [kind](const headless::Frame&) {
-                             PressCentre(btnExit);
-                             headless::PushMouseNow(kind, btnExit.x + 5, btnExit.y + 5);
-                         }});
-        steps.push_back({Screen::Main, nullptr, true});
-        steps.push_back({Screen::Main,
-                         [kind](const headless::Frame& f) {
-                             SCOPED_TRACE(kind);
-                             EXPECT_EQ(curMouse.uMsg, kind);
-                             ExpectButtons(f, Screen::Main, &btnExit, "after the press");
+    if (c.screen == Screen::Levels) {
+        steps.push_back({Screen::Main, [](const headless::Frame&) { PressCentre(btnLevel); }});
+    }
+    steps.push_back({c.screen, [&](const headless::Frame&) {
+                         Press(px, py);
+                         headless::PushMouseNow(c.follower, c.fx, c.fy);
+                     }});
+    steps.push_back({c.screen,
+                     [&](const headless::Frame& f) {
+                         ExpectButtons(f, c.screen, c.pressed, "the press's pass");
+                     },
+                     true});
+    // The next passes find an empty queue: nothing queued behind the press
+    // may act or move the hover.
+    for (int pass = 0; pass < 3; ++pass) {
+        steps.push_back({c.after,
+                         [&](const headless::Frame& f) {
+                             ExpectButtons(f, c.after, litAfter, "after the press");
+                             EXPECT_EQ(nowMenu, c.after == Screen::Main ? 0 : 1);
+                             EXPECT_EQ(curLevel, c.level);
+                             EXPECT_EQ(curMouse.uMsg, 0u);
+                             EXPECT_EQ(curMouse.x, px);
+                             EXPECT_EQ(curMouse.y, py);
                          },
                          true});
     }
-    steps.push_back({Screen::Main, StopSession, true});
+    steps.push_back({c.after, StopSession, true});
     EXPECT_EQ(RunSession(steps), kStillRunning);
 }
+
+INSTANTIATE_TEST_SUITE_P(Followers, PressThenTest, ::testing::ValuesIn(kPressThen),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MenuTest, KeyboardEventsInTheMenusHaveNoEffect) {
     auto keys = [] {

@@ -1,12 +1,17 @@
-// Level generation: the spacing and clearance tests, casualty placement, and
-// whole levels built from many seeds, checked against an independent replay
-// of the rand() draws.
+// Level generation: the spacing and clearance tests, casualty placement, the
+// search drone's start, and whole levels built from many seeds, checked
+// against an independent replay of the rand() draws.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_set>
+#include <vector>
 
+#include "platform/headless.h"
+#include "platform/input.h"
 #include "world/game_state.h"
 #include "world_support.h"
 
@@ -16,6 +21,55 @@ using world_test::kNever;
 using world_test::ResetWorld;
 
 int Abs(int v) { return v < 0 ? -v : v; }
+
+// ---------------------------------------------------------------------------
+// The test's own flight: moves as the arrow keys make them (8 on one or both
+// axes, the centre clamped to 6..794 by 6..599), a touch tested where each
+// move ends, searched depth first, left first, for a way to the field's edge.
+
+struct Move {
+    int dx, dy;  // -1, 0 or 1
+};
+
+struct Flight {
+    bool out;                  // the edge can be reached without a touch
+    std::vector<Move> moves;  // one way there, when out
+};
+
+bool OnFieldEdge(int x, int y) { return x == 6 || x == 794 || y == 6 || y == 599; }
+
+Flight FlyToTheEdge(const Obstacle* obstacles, int count, int x, int y) {
+    static const Move kMoves[8] = {{-1, 0}, {-1, -1}, {-1, 1}, {0, -1}, {0, 1}, {1, -1}, {1, 1}, {1, 0}};
+    struct Node {
+        int x, y, next;
+        Move from;
+    };
+    std::vector<Node> path = {{x, y, 0, {0, 0}}};
+    std::unordered_set<int> seen = {y * 800 + x};
+    while (!path.empty()) {
+        if (OnFieldEdge(path.back().x, path.back().y)) {
+            Flight f{true, {}};
+            for (size_t i = 1; i < path.size(); ++i) f.moves.push_back(path[i].from);
+            return f;
+        }
+        Node& n = path.back();
+        if (n.next == 8) {
+            path.pop_back();
+            continue;
+        }
+        const Move m = kMoves[n.next++];
+        const int nx = std::clamp(n.x + 8 * m.dx, 6, 794), ny = std::clamp(n.y + 8 * m.dy, 6, 599);
+        if (!seen.insert(ny * 800 + nx).second) continue;
+        bool touch = false;
+        for (int i = 0; i < count && !touch; ++i) touch = UavHitObstacle(nx, ny, obstacles[i]);
+        if (!touch) path.push_back({nx, ny, 0, m});
+    }
+    return Flight{false, {}};
+}
+
+bool FliesOut(const Obstacle* obstacles, int count, int x, int y) {
+    return FlyToTheEdge(obstacles, count, x, y).out;
+}
 
 // ---------------------------------------------------------------------------
 // Independent replay of a level's generation: what InitGame must produce for
@@ -39,7 +93,25 @@ bool ReplayNear(const Replayed& r, int count, int x, int y) {
     return false;
 }
 
-Replayed Replay(unsigned seed, int level, const Victim (&before)[8]) {
+// The start search's draws: candidates until one is clear of the obstacles
+// and, with `mustFlyOut`, can fly to the edge.
+void ReplayStart(Replayed& r, int count, bool mustFlyOut) {
+    for (;;) {
+        const int x = 40 + rand() % 160;
+        const int y = 50 + rand() % 500;
+        bool clear = true;
+        for (int i = 0; i < count; ++i)
+            if (UavHitObstacle(x, y, r.obstacles[i])) clear = false;
+        if (clear && (!mustFlyOut || FliesOut(r.obstacles, count, x, y))) {
+            r.search = Uav{x, y, 100};
+            return;
+        }
+    }
+}
+
+// With `mustFlyOut` false, the generation as it was before starts had to be
+// able to fly out.
+Replayed Replay(unsigned seed, int level, const Victim (&before)[8], bool mustFlyOut = true) {
     Replayed r{};
     std::memcpy(r.victims, before, sizeof before);
     const LevelInfo row = levelList[level];
@@ -61,17 +133,7 @@ Replayed Replay(unsigned seed, int level, const Victim (&before)[8]) {
             }
         }
     }
-    for (;;) {
-        const int x = 40 + rand() % 160;
-        const int y = 50 + rand() % 500;
-        bool free = true;
-        for (int i = 0; i < row.obstacleCount; ++i)
-            if (UavHitObstacle(x, y, r.obstacles[i])) free = false;
-        if (free) {
-            r.search = Uav{x, y, 100};
-            break;
-        }
-    }
+    ReplayStart(r, row.obstacleCount, mustFlyOut);
     for (int i = 0; i < row.victimCount; ++i) {
         for (int t = 0; t < 800; ++t) {
             const int x = 30 + rand() % 740;
@@ -278,6 +340,7 @@ TEST_P(InitGameTest, BuildsAValidLevelForEverySeed) {
         ASSERT_TRUE(game.search.x >= 40 && game.search.x <= 199 && game.search.y >= 50 && game.search.y <= 549);
         for (int i = 0; i < row.obstacleCount; ++i)
             ASSERT_FALSE(UavHitObstacle(game.search.x, game.search.y, game.obstacles[i])) << "seed " << seed;
+        ASSERT_TRUE(FliesOut(game.obstacles, row.obstacleCount, game.search.x, game.search.y)) << "seed " << seed;
 
         ASSERT_EQ(game.search.hp, 100);
         ASSERT_EQ(game.cargo.x, 0);
@@ -359,5 +422,113 @@ TEST(InitGame, SmallerLevelLeavesHigherSlotsUntouched) {
         EXPECT_EQ(game.victims[i].active, 1);
     }
 }
+
+// ---------------------------------------------------------------------------
+// The search drone's start.
+
+// Level-3 seeds whose first clear start candidate lies in a pocket closed by
+// overlapping obstacles, left only through a crash. The level keeps its
+// obstacles and takes the next candidate that can fly out, and the drone
+// then flies out for real, through UavMove and CheckUavCrash. Around the old
+// start, the game's own check agrees with the flight at every clear point.
+TEST(InitGame, StartInAClosedPocketIsDrawnAgain) {
+    headless::Use();
+    const int count = levelList[3].obstacleCount;
+    for (unsigned seed : {1310u, 4439u, 6279u, 9696u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        world_test::ResetWorld(3);
+        Victim inactive[8];
+        std::memcpy(inactive, game.victims, sizeof inactive);
+        const Replayed before = Replay(seed, 3, inactive, false);
+        ASSERT_FALSE(FliesOut(before.obstacles, count, before.search.x, before.search.y))
+            << "the old start is not in a closed pocket";
+        srand(seed);
+        InitGame();
+        ExpectMatchesReplay(Replay(seed, 3, inactive), 3, seed);
+        EXPECT_TRUE(game.search.x != before.search.x || game.search.y != before.search.y);
+
+        int inPocket = 0, open = 0;
+        for (int y = before.search.y - 40; y <= before.search.y + 40; y += 3) {
+            for (int x = before.search.x - 40; x <= before.search.x + 40; x += 3) {
+                bool clear = true;
+                for (int i = 0; i < count; ++i)
+                    if (UavHitObstacle(x, y, game.obstacles[i])) clear = false;
+                if (!clear) continue;
+                const bool out = FliesOut(game.obstacles, count, x, y);
+                ASSERT_EQ(CanFlyToOpenStrip(x, y), out) << "at " << x << "," << y;
+                ++(out ? open : inPocket);
+            }
+        }
+        EXPECT_GT(inPocket, 0);
+        EXPECT_GT(open, 0);
+
+        const Flight flight = FlyToTheEdge(game.obstacles, count, game.search.x, game.search.y);
+        ASSERT_TRUE(flight.out);
+        for (const Move& m : flight.moves) {
+            headless::SetHeldNow(VK_LEFT, m.dx < 0);
+            headless::SetHeldNow(VK_RIGHT, m.dx > 0);
+            headless::SetHeldNow(VK_UP, m.dy < 0);
+            headless::SetHeldNow(VK_DOWN, m.dy > 0);
+            UavMove(game.search);
+            CheckUavCrash(game.search);
+            ASSERT_EQ(game.search.hp, 100) << "crashed at " << game.search.x << "," << game.search.y;
+        }
+        EXPECT_TRUE(OnFieldEdge(game.search.x, game.search.y));
+    }
+    for (int vk : {VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN}) headless::SetHeldNow(vk, false);
+}
+
+// The start search alone, over many rand() streams on real layouts of each
+// level (level 3's with pockets among them): where the first clear candidate
+// can fly out it is kept, exactly as before flying out was asked for;
+// otherwise the first later candidate that is clear and can fly out. Either
+// way the search takes the draws of the candidates it looked at and no more,
+// so the casualties that follow are drawn as before.
+struct StartLayouts {
+    int level;
+    std::vector<unsigned> seeds;
+};
+
+class PlaceSearchDroneTest : public ::testing::TestWithParam<StartLayouts> {};
+
+TEST_P(PlaceSearchDroneTest, KeepsTheFirstClearCandidateUnlessItIsShutIn) {
+    constexpr unsigned kStreams = 300;
+    const StartLayouts& c = GetParam();
+    const int count = levelList[c.level].obstacleCount;
+    int shutIn = 0;
+    for (unsigned seed : c.seeds) {
+        world_test::ResetWorld(c.level);
+        srand(seed);
+        InitGame();
+        Replayed r{};
+        std::memcpy(r.obstacles, game.obstacles, sizeof r.obstacles);
+        for (unsigned stream = 0; stream < kStreams; ++stream) {
+            srand(stream);
+            ReplayStart(r, count, false);
+            const bool firstFliesOut = FliesOut(r.obstacles, count, r.search.x, r.search.y);
+            shutIn += !firstFliesOut;
+            srand(stream);
+            ReplayStart(r, count, !firstFliesOut);
+            const int nextDraw = rand();
+
+            srand(stream);
+            PlaceSearchDrone();
+            ASSERT_EQ(game.search.x, r.search.x) << "seed " << seed << " stream " << stream;
+            ASSERT_EQ(game.search.y, r.search.y) << "seed " << seed << " stream " << stream;
+            ASSERT_EQ(rand(), nextDraw) << "seed " << seed << " stream " << stream;
+        }
+    }
+    if (c.level == 3) {
+        EXPECT_GT(shutIn, 0) << "no stream met a pocket: the check proves little";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, PlaceSearchDroneTest,
+                         ::testing::Values(StartLayouts{1, {1, 2, 3, 4, 5, 6, 7, 8}},
+                                           StartLayouts{2, {1, 2, 3, 4, 5, 6, 7, 8}},
+                                           StartLayouts{3, {1310, 4439, 6279, 9696, 1, 2, 3, 4}}),
+                         [](const ::testing::TestParamInfo<StartLayouts>& info) {
+                             return "Level" + std::to_string(info.param.level);
+                         });
 
 }  // namespace

@@ -9,9 +9,6 @@
 
 namespace {
 
-constexpr int kStep = 8;
-constexpr int kMinX = 6, kMaxX = 794;
-constexpr int kMinY = 6, kMaxY = 599;  // the drone may sink half out at the bottom
 constexpr int kKnockBack = 16;
 constexpr int kFlashFrames = 10;
 constexpr int kShakeFrames = 8;
@@ -36,14 +33,14 @@ void KeyControl() {
 }
 
 void UavMove(Uav& uav) {
-    if (Held(VK_UP)) uav.y -= kStep;
-    if (Held(VK_DOWN)) uav.y += kStep;
-    if (Held(VK_LEFT)) uav.x -= kStep;
-    if (Held(VK_RIGHT)) uav.x += kStep;
-    if (uav.x < kMinX) uav.x = kMinX;
-    if (uav.x > kMaxX) uav.x = kMaxX;
-    if (uav.y < kMinY) uav.y = kMinY;
-    if (uav.y > kMaxY) uav.y = kMaxY;
+    if (Held(VK_UP)) uav.y -= kUavStep;
+    if (Held(VK_DOWN)) uav.y += kUavStep;
+    if (Held(VK_LEFT)) uav.x -= kUavStep;
+    if (Held(VK_RIGHT)) uav.x += kUavStep;
+    if (uav.x < kUavMinX) uav.x = kUavMinX;
+    if (uav.x > kUavMaxX) uav.x = kUavMaxX;
+    if (uav.y < kUavMinY) uav.y = kUavMinY;
+    if (uav.y > kUavMaxY) uav.y = kUavMaxY;
 }
 
 // The knock-back always points to the top-left, whatever the approach, and is

@@ -52,6 +52,13 @@ extern int32_t shakeX, shakeY, shakeFrame;
 
 constexpr int kUavRadius = 6;
 
+// UavMove's step per frame on each axis (both at once for a diagonal) and the
+// box it clamps a drone's centre to; the generation's start search flies the
+// same steps.
+constexpr int kUavStep = 8;
+constexpr int kUavMinX = 6, kUavMaxX = 794;
+constexpr int kUavMinY = 6, kUavMaxY = 599;  // the drone may sink half out at the bottom
+
 // The search wave's cool-down: LaunchWave allows a launch once it has run
 // out, and the display's bar (DrawCDBar) shrinks over it.
 constexpr uint32_t kWaveCooldownMs = 600;
@@ -71,6 +78,16 @@ bool IsSpaceEnough(int x, int y, int n);
 bool IsNearObstacle(int x, int y);
 bool PtInOtherVictim(int x, int y, int index);
 void SpawnVictim(Victim& victim, int index);
+// True when a drone at (x, y), clear of the level's obstacles, can fly as
+// UavMove moves it (a step on one or both axes per frame, the touch tested
+// where each step ends) to the field's border strip that no obstacle can
+// reach, without touching one.
+bool CanFlyToOpenStrip(int x, int y);
+// InitGame's search-drone start, drawn once the obstacles are placed: the
+// first candidate clear of every obstacle from which the drone can fly out
+// (CanFlyToOpenStrip), so that no start lies in a pocket closed by
+// overlapping obstacles. Sets game.search's position only.
+void PlaceSearchDrone();
 
 // Control, collisions, shake.
 void KeyControl();

@@ -15,6 +15,53 @@ constexpr int kVictimTries = 800;
 constexpr int kObstacleClearance = 25;
 constexpr int kVictimSpacing = 30;
 
+// The ranges InitGame draws obstacles from: centre x in kObstacleMinX plus
+// 0..kObstacleSpanX - 1, centre y likewise, size kObstacleMinSize plus
+// 0..kObstacleSizeSpan - 1.
+constexpr int kObstacleMinX = 80, kObstacleSpanX = 640;
+constexpr int kObstacleMinY = 80, kObstacleSpanY = 440;
+constexpr int kObstacleMinSize = 40, kObstacleSizeSpan = 20;
+
+// The farthest, on either axis, a drone's centre can lie from an obstacle's
+// centre while UavHitObstacle still reports a touch (half the largest size
+// plus the drone's radius, inclusive for circles and diamonds).
+constexpr int kObstacleReach = (kObstacleMinSize + kObstacleSizeSpan - 1) / 2 + kUavRadius;
+
+// The field's border strip: a drone centred left of kOpenLeft, right of
+// kOpenRight, above kOpenTop or below kOpenBottom touches no obstacle,
+// whatever the draws, and can fly round the whole field inside the strip.
+constexpr int kOpenLeft = kObstacleMinX - kObstacleReach;
+constexpr int kOpenRight = kObstacleMinX + kObstacleSpanX - 1 + kObstacleReach;
+constexpr int kOpenTop = kObstacleMinY - kObstacleReach;
+constexpr int kOpenBottom = kObstacleMinY + kObstacleSpanY - 1 + kObstacleReach;
+
+// One step from a position outside the strip stays inside UavMove's clamp box,
+// so the flight below never meets the clamp and stays on its start's lattice.
+static_assert(kOpenLeft - kUavStep >= kUavMinX && kOpenRight + kUavStep <= kUavMaxX);
+static_assert(kOpenTop - kUavStep >= kUavMinY && kOpenBottom + kUavStep <= kUavMaxY);
+
+// The lattice of drone positions outside the strip that one start can reach.
+constexpr int kInnerCols = (kOpenRight - kOpenLeft) / kUavStep + 1;
+constexpr int kInnerRows = (kOpenBottom - kOpenTop) / kUavStep + 1;
+
+bool InOpenStrip(int x, int y) {
+    return x < kOpenLeft || x > kOpenRight || y < kOpenTop || y > kOpenBottom;
+}
+
+bool UavHitsAnObstacle(int x, int y, int count) {
+    for (int i = 0; i < count; ++i) {
+        if (UavHitObstacle(x, y, game.obstacles[i])) return true;
+    }
+    return false;
+}
+
+// Where a lattice coordinate starts inside [low, ...]: the first value at or
+// above low that differs from `start` by a multiple of kUavStep.
+int FirstOnLattice(int start, int low) {
+    const int r = (start - low) % kUavStep;
+    return low + (r < 0 ? r + kUavStep : r);
+}
+
 }  // namespace
 
 bool IsSpaceEnough(int x, int y, int n) {
@@ -60,6 +107,39 @@ bool PtInOtherVictim(int x, int y, int index) {
     return false;
 }
 
+// A flood fill over the positions the drone's steps reach from (x, y), left
+// first since starts lie near the left edge; each position is tested once.
+bool CanFlyToOpenStrip(int x, int y) {
+    const int count = levelList[curLevel].obstacleCount;
+    if (InOpenStrip(x, y)) return true;
+    const int x0 = FirstOnLattice(x, kOpenLeft), y0 = FirstOnLattice(y, kOpenTop);
+    bool seen[kInnerRows][kInnerCols] = {};
+    struct Cell {
+        int16_t col, row;
+    };
+    Cell stack[kInnerRows * kInnerCols];
+    int depth = 0;
+    const int startCol = (x - x0) / kUavStep, startRow = (y - y0) / kUavStep;
+    stack[depth++] = Cell{static_cast<int16_t>(startCol), static_cast<int16_t>(startRow)};
+    seen[startRow][startCol] = true;
+    while (depth > 0) {
+        const Cell c = stack[--depth];
+        for (int dx = 1; dx >= -1; --dx) {
+            for (int dy = -1; dy <= 1; ++dy) {
+                if (dx == 0 && dy == 0) continue;
+                const int col = c.col + dx, row = c.row + dy;
+                const int nx = x0 + col * kUavStep, ny = y0 + row * kUavStep;
+                if (InOpenStrip(nx, ny)) return true;
+                if (seen[row][col]) continue;
+                seen[row][col] = true;
+                if (UavHitsAnObstacle(nx, ny, count)) continue;
+                stack[depth++] = Cell{static_cast<int16_t>(col), static_cast<int16_t>(row)};
+            }
+        }
+    }
+    return false;
+}
+
 // After the last try the casualty stays at its last candidate, wherever that is.
 void SpawnVictim(Victim& victim, int index) {
     for (int attempt = 0; attempt < kVictimTries; ++attempt) {
@@ -74,16 +154,31 @@ void SpawnVictim(Victim& victim, int index) {
     }
 }
 
+void PlaceSearchDrone() {
+    const int count = levelList[curLevel].obstacleCount;
+    // Unbounded: obstacle centres lie at x >= 80 with h <= 29, so every
+    // candidate with x <= 44 is clear and in the border strip.
+    for (;;) {
+        const int x = 40 + rand() % 160;
+        const int y = 50 + rand() % 500;
+        if (!UavHitsAnObstacle(x, y, count) && CanFlyToOpenStrip(x, y)) {
+            game.search.x = x;
+            game.search.y = y;
+            return;
+        }
+    }
+}
+
 void InitGame() {
     const LevelInfo& row = levelList[curLevel];
 
     for (int i = 0; i < row.obstacleCount; ++i) {
         int size = 0, type = 0, x = 0, y = 0;
         for (int attempt = 0; attempt < kObstacleTries; ++attempt) {
-            size = 40 + rand() % 20;
+            size = kObstacleMinSize + rand() % kObstacleSizeSpan;
             type = rand() % 3;
-            x = 80 + rand() % 640;
-            y = 80 + rand() % 440;
+            x = kObstacleMinX + rand() % kObstacleSpanX;
+            y = kObstacleMinY + rand() % kObstacleSpanY;
             if (IsSpaceEnough(x, y, i)) break;
         }
         Obstacle& o = game.obstacles[i];
@@ -93,20 +188,7 @@ void InitGame() {
         o.type = type;
     }
 
-    // Unbounded: obstacle centres lie at x >= 80 with h <= 29, so every
-    // candidate with x <= 44 is free.
-    for (;;) {
-        const int x = 40 + rand() % 160;
-        const int y = 50 + rand() % 500;
-        bool blocked = false;
-        for (int i = 0; i < row.obstacleCount && !blocked; ++i)
-            blocked = UavHitObstacle(x, y, game.obstacles[i]);
-        if (!blocked) {
-            game.search.x = x;
-            game.search.y = y;
-            break;
-        }
-    }
+    PlaceSearchDrone();
 
     // waveX/waveY keep their values: they are read only while a wave runs.
     game.search.hp = 100;

@@ -67,10 +67,10 @@ expect_pixel() {
 
 move() { xdotool mousemove --window "$wid" "$1" "$2"; }
 
-# press X Y [BUTTON]: a press (left by default) that the menus see as a
-# press: the release comes a pass or more later (a release in the same 10 ms
-# pass would overwrite the press). The pauses in seconds: after the move,
-# and between press and release.
+# press X Y [BUTTON]: a held press (left by default): the release comes a pass
+# or more later, so the screens that take one event per pass see the press
+# before it. The pauses in seconds: after the move, and between press and
+# release.
 PRESS_SETTLE=0.05
 PRESS_HOLD=0.1
 press() {
@@ -81,6 +81,12 @@ press() {
   xdotool mouseup "${3:-1}"
 }
 right_press() { press "$1" "$2" 3; }
+# click X Y: a left click with no hold, its press and release sent together.
+click() {
+  move "$1" "$2"
+  sleep "$PRESS_SETTLE"
+  xdotool click 1
+}
 
 key() {
   xdotool windowfocus --sync "$wid" 2>/dev/null || true
