@@ -7,7 +7,8 @@
 #      iteration of every benchmark (proving they still run);
 #   2. sanitizer build (Debug, ASan + UBSan) in build/sanitize, with
 #      QELVARO_PLAIN_PIXELS: the plain C++ pixel loops; the same tests but
-#      the benchmarks (valgrind_play skips itself there: ASan covers it).
+#      the benchmarks (valgrind_play skips itself there: ASan covers it; so
+#      does the package test: the package carries a release build).
 # Both builds and ctest run with -j$(nproc). Set QELVARO_TEST_ONLY=release
 # (or sanitize) to run one of the two.
 set -euo pipefail
