@@ -21,7 +21,8 @@ x="$work/root"
 dpkg-deb -x "$deb" "$x"
 field() { dpkg-deb -f "$deb" "$1"; }
 
-# The files, their owners and modes; folders are root's and 0755 too.
+# The files (in path order), their owners and modes; folders are root's and
+# 0755 too.
 expected="-rwxr-xr-x root/root ./usr/games/qelvaro
 -rw-r--r-- root/root ./usr/share/applications/qelvaro.desktop
 -rw-r--r-- root/root ./usr/share/doc/qelvaro/changelog.gz
@@ -33,7 +34,7 @@ expected="-rwxr-xr-x root/root ./usr/games/qelvaro
 -rw-r--r-- root/root ./usr/share/man/man6/qelvaro.6.gz
 -rw-r--r-- root/root ./usr/share/metainfo/org.qelvaro.qelvaro.metainfo.xml"
 listing="$(dpkg-deb -c "$deb")"
-files="$(awk '$1 !~ /^d/ { print $1, $2, $6 }' <<<"$listing" | sort)"
+files="$(awk '$1 !~ /^d/ { print $1, $2, $6 }' <<<"$listing" | LC_ALL=C sort -k3,3)"
 [ "$files" = "$expected" ] || fail "files in the package:
 $files
 expected:
@@ -82,7 +83,8 @@ done
 grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
   "$x/usr/share/doc/qelvaro/copyright" || fail "the copyright file is not machine-readable"
 
-lintian --fail-on error "$deb" >"$work/lintian.log" 2>&1 || { cat "$work/lintian.log" >&2; fail "lintian"; }
+# lintian leaves a cache file in TMPDIR: give it the test's own folder.
+TMPDIR="$work" lintian --fail-on error "$deb" >"$work/lintian.log" 2>&1 || { cat "$work/lintian.log" >&2; fail "lintian"; }
 
 # The unpacked game, run from its place in the package, shows the main menu.
 QELVARO_EXE="$x/usr/games/qelvaro"
