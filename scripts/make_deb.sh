@@ -7,8 +7,9 @@
 # fakeroot.
 #
 # The tree is the CMake install of the components "data" and "games" (the
-# program in /usr/games) under /usr, the program stripped, plus what Debian asks of a
-# package: DEBIAN/control, DEBIAN/md5sums and the compressed changelog.
+# program in /usr/games) under /usr, the program stripped, plus what Debian
+# asks of a package: DEBIAN/control, DEBIAN/md5sums and the compressed
+# changelog.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build_dir="${1:?usage: make_deb.sh BUILD_DIR OUT_DIR}"
