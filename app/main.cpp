@@ -1,7 +1,10 @@
+#include "app/command_line.h"
 #include "app/game_main.h"
 #include "platform/sdl_backend.h"
 
-int main() {
+int main(int argc, char* argv[]) {
+    int exitCode = 0;
+    if (AnswerCommandLine(argc, argv, exitCode)) return exitCode;
     UseWindowBackend();
     return GameMain();
 }

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# The Debian 12 packages the project needs, in two lists, and the function
+# The Debian 12 packages the project needs, in three lists, and the function
 # that installs whichever of them are missing. Sourced by play.sh (the game's
-# list) and test.sh (both lists). Runs apt-get as root, or through sudo.
+# list), test.sh (the game's and the tests', which hold the package's) and
+# package.sh (the game's and the package's). Runs apt-get as root, or
+# through sudo.
 set -euo pipefail
 
 # Building and running the game.
@@ -11,14 +13,23 @@ QELVARO_GAME_PACKAGES=(
   fonts-liberation2 fonts-wqy-microhei
 )
 
+# What building the Debian package adds (scripts/package.sh): dpkg-shlibdeps
+# (dpkg-dev), lintian, and appstreamcli (appstream) and man (man-db) for the
+# package test.
+QELVARO_PACKAGE_PACKAGES=(
+  dpkg-dev lintian appstream man-db
+)
+
 # What the test command adds: GoogleTest (its CMake package wants GMock's
 # files too) and Google Benchmark; the X server and tools the real-window
 # tests drive it with: Xvfb, xdotool, xdpyinfo and xev (x11-utils), the X11
 # headers of x11_probe, ImageMagick's convert and identify,
-# desktop-file-validate, valgrind, and ps (procps).
+# desktop-file-validate, valgrind, and ps (procps); and the package tools,
+# for the package test.
 QELVARO_TEST_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool x11-utils libx11-dev imagemagick desktop-file-utils valgrind procps
+  "${QELVARO_PACKAGE_PACKAGES[@]}"
 )
 
 # qelvaro_install_deps PACKAGE...: installs those not installed yet, with

@@ -9,7 +9,8 @@
 #   2. sanitizer build (Debug with the game library at -O1, ASan + UBSan)
 #      in build/sanitize, with QELVARO_PLAIN_PIXELS: the plain C++ pixel
 #      loops; the same tests but the benchmarks (valgrind_play skips itself
-#      there: ASan covers it).
+#      there: ASan covers it; so does the package test: the package carries
+#      a release build).
 # The sanitizer build compiles at the lowest priority while the release
 # tests run (they leave a core idle much of the time: the real-window tests
 # take turns on one display), then at full priority; its output goes to

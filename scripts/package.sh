@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Builds the Debian package: installs what building the game and packing it
+# needs (scripts/deps.sh), builds the game (Release, no tests) in
+# build/package-build, packs build/package/qelvaro_<version>_<arch>.deb with
+# scripts/make_deb.sh and shows what lintian says of it. Install the result
+# with `apt install ./build/package/qelvaro_*.deb`.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$root/scripts/deps.sh"
+qelvaro_install_deps "${QELVARO_GAME_PACKAGES[@]}" "${QELVARO_PACKAGE_PACKAGES[@]}"
+echo "== building the game in build/package-build =="
+# With Debian's hardening flags, as its own packages are built (stack
+# protector, fortified libc calls, read-only relocations); Release's -O3
+# comes after their -O2 and wins.
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+flags() { (cd "$root" && dpkg-buildflags --get "$1"); }
+cmake -S "$root" -B "$root/build/package-build" -DCMAKE_BUILD_TYPE=Release \
+      -DQELVARO_TESTS=OFF -DQELVARO_BENCH=OFF \
+      -DCMAKE_CXX_FLAGS="$(flags CPPFLAGS) $(flags CXXFLAGS)" \
+      -DCMAKE_EXE_LINKER_FLAGS="$(flags LDFLAGS)" >/dev/null
+cmake --build "$root/build/package-build" -j"$(nproc)"
+echo "== packing =="
+deb="$(bash "$root/scripts/make_deb.sh" "$root/build/package-build" "$root/build/package")"
+echo "== lintian ${deb#"$root"/} =="
+# lintian ends with 1 on an error; its warnings are shown but let it pass.
+lintian --info "$deb" || { echo "lintian found errors" >&2; exit 1; }
+echo "${deb#"$root"/}"
