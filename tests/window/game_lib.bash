@@ -29,8 +29,10 @@ start_game() {
   probe wait "$TITLE" "$WINDOW_WAIT_MS" || fail "no window titled $TITLE"
   wid="$(xdotool search --name "^${TITLE}\$" | head -1)"
   [ -n "$wid" ] || fail "xdotool cannot find the window"
-  # Park the pointer off the window so that no button starts lit.
-  xdotool mousemove 1020 760
+  # The window opens under the pointer (the screen's centre, over a button):
+  # park the pointer on the sky in its corner so that no button is lit.
+  # Leaving the window would not do: that sends the game nothing.
+  move 5 5
   wait_pixel 288 235 "$BODY" "main menu"
 }
 

@@ -214,7 +214,6 @@ gwin="$(xdotool search --name "^${TITLE}\$" | head -1)"
 [ "$(probe title "$TITLE")" = "$TITLE" ] || fail "game title"
 wait_size "$TITLE" 2400x1800
 place 3 0 0
-xdotool mousemove 5 5   # off the window: no button lit
 
 # shellcheck disable=SC2046
 fpx() { probe pixel "$TITLE" $(at "$1" "$2"); }
@@ -231,14 +230,16 @@ wait_buttons() {
 }
 # shellcheck disable=SC2046
 gmove() { xdotool mousemove --window "$gwin" $(at "$1" "$2"); }
-# A press the menus see as one: held for a few passes.
+# A press the menus see as one: the release must come a pass or more later,
+# so it is held for 0.3 s, which leaves room for a slow pass on a busy machine.
 gpress() {
   gmove "$1" "$2"
   sleep 0.05
   xdotool mousedown 1
-  sleep 0.1
+  sleep 0.3
   xdotool mouseup 1
 }
+gmove 5 5   # on the sky: the window opened under the pointer, over a button
 wait_buttons main_buttons "$BODY $BODY $BODY $BODY" "main menu at 2400 x 1800"
 
 # The menu at 1x is the frame itself; at 3x the same frame magnified.
