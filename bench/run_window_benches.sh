@@ -221,10 +221,13 @@ magnified() {
   xdotool mouseup 1
   sleep 0.5
   xdotool windowfocus --sync "$wid"
-  local dir=Right
-  (for _ in $(seq 1 14); do
-     xdotool keydown "$dir"; sleep 0.5; xdotool keyup "$dir"
-     if [ "$dir" = Right ]; then dir=Left; else dir=Right; fi
+  # Short strokes near the start at the field's left edge, which stops the
+  # drone without harm: left to the edge, then about 40 pixels right, again
+  # and again, so that the drone never reaches an obstacle and the level
+  # goes on (nothing in the game is changed for the measurement).
+  (for _ in $(seq 1 50); do
+     xdotool keydown Left; sleep 0.12; xdotool keyup Left
+     xdotool keydown Right; sleep 0.08; xdotool keyup Right
    done) &
   local flier=$!
   sleep 1
