@@ -219,15 +219,8 @@ place 3 0 0
 fpx() { probe pixel "$TITLE" $(at "$1" "$2"); }
 main_buttons() { for y in 235 305 375 445; do printf '%s ' "$(fpx 288 "$y")"; done; }
 level_buttons() { for y in 205 265 325 475; do printf '%s ' "$(fpx 308 "$y")"; done; }
-wait_buttons() {
-  local got=""
-  for _ in $(seq 1 60); do
-    got="$($1)"
-    [ "$got" = "$2 " ] && return 0
-    sleep 0.05
-  done
-  fail "$3: buttons read '$got', expected '$2'"
-}
+# Each reading is four round trips to a server with a screen of 33 MB.
+BUTTON_POLLS=60
 # shellcheck disable=SC2046
 gmove() { xdotool mousemove --window "$gwin" $(at "$1" "$2"); }
 # A press the menus see as one: the release must come a pass or more later,
