@@ -332,20 +332,23 @@ void PushText(const char* text) {
 }
 
 // F11 and Alt+Enter switch between the window and full screen at the
-// desktop's resolution. Returns true when the key belongs to the window: the
-// toggling press, its repeats and its release (an Enter released after
-// Alt+Enter is not the game's either, whatever was held by then).
+// desktop's resolution. Returns true when the key belongs to the window: F11
+// always, and an Enter that toggled, its repeats and its release (not the
+// game's either, whatever was held by then).
 bool TakeFullScreenKey(const SDL_KeyboardEvent& key, bool down) {
     const SDL_Scancode code = key.keysym.scancode;
     if (code < 0 || code >= SDL_NUM_SCANCODES) return false;
     if (g_keyTaken[code]) {
-        if (!down) g_keyTaken[code] = false;
-        return true;
+        if (down && key.repeat) return true;
+        // Its release, or a new press whose last release went to another
+        // window: taken no longer.
+        g_keyTaken[code] = false;
+        if (!down) return true;
     }
-    const bool toggle = key.keysym.sym == SDLK_F11 ||
-                        ((key.keysym.sym == SDLK_RETURN || key.keysym.sym == SDLK_KP_ENTER) &&
-                         (key.keysym.mod & KMOD_ALT) != 0);
-    if (!down || !toggle) return false;
+    const bool f11 = key.keysym.sym == SDLK_F11;
+    const bool toggle = f11 || ((key.keysym.sym == SDLK_RETURN || key.keysym.sym == SDLK_KP_ENTER) &&
+                                (key.keysym.mod & KMOD_ALT) != 0);
+    if (!down || !toggle) return f11;
     g_keyTaken[code] = true;
     const bool full = (SDL_GetWindowFlags(g_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
     SDL_SetWindowFullscreen(g_window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
