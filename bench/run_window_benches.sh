@@ -9,6 +9,10 @@
 #                        pointer still, vs qelvaro_minimal_sdl measured alike
 #   4. first frame       launch to the first menu frame on screen (x11_probe shown),
 #      peak memory       VmHWM after playing level 3, vs the minimal program
+#   5. magnified window  utime+stime of qelvaro over 10 s at 3x (a 3840 x 2160
+#                        screen, window 2400 x 1800) vs 1x (1024 x 768): on
+#                        the idle main menu, and playing level 1 with the drone
+#                        flown left and right (xdotool keydown/keyup)
 #
 #   bash bench/run_window_benches.sh [BUILD_DIR]   (default build/window-bench)
 #   ONLY="3 4" bash bench/run_window_benches.sh ...  runs only those measurements
@@ -18,7 +22,7 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${1:-$root/build/window-bench}"
 runs="${RUNS:-5}"
-chosen=" ${ONLY:-1 2 3 4} "
+chosen=" ${ONLY:-1 2 3 4 5} "
 measure() { [[ "$chosen" == *" $1 "* ]]; }
 
 for tool in Xvfb xdotool; do
@@ -108,7 +112,9 @@ idle() {  # idle TITLE PROGRAM -> percent of one core
   "$2" >/dev/null 2>&1 &
   pid=$!
   wait_window "$1"
-  xdotool mousemove 1020 760
+  # On the sky in the window's corner: no button lit (leaving the window
+  # would send the game nothing, so a button under the pointer stays lit).
+  xdotool mousemove --window "$(xdotool search --name "^$1\$" | head -1)" 5 5
   sleep 2
   local a b
   a="$(cpu_ticks "$pid")"
@@ -183,6 +189,63 @@ stop
 echo "qelvaro VmHWM after level 3   $hwm_game kB"
 echo "minimal VmHWM                 $hwm_min kB"
 awk -v a="$hwm_game" -v b="$hwm_min" 'BEGIN {printf "ratio                         %.2f\n", a / b}'
+fi
+
+if measure 5; then
+echo
+echo "== 5. magnified window: CPU over 10 s, 3x against 1x =="
+# cpu_over10 -> percent of one core used by $pid over the next 10 s.
+cpu_over10() {
+  local a b
+  a="$(cpu_ticks "$pid")"
+  sleep 10
+  b="$(cpu_ticks "$pid")"
+  awk -v t=$((b - a)) -v hz="$hz" 'BEGIN {printf "%.2f", 100 * t / hz / 10}'
+}
+# magnified SCALE LEFT TOP: the idle-menu and play figures of the game in a
+# window showing the frame at SCALE from (LEFT, TOP), on the server running.
+magnified() {
+  local s="$1" l="$2" t="$3" idle_cpu play_cpu
+  "$game" >/dev/null 2>&1 &
+  pid=$!
+  wait_window qelvaro
+  wid="$(xdotool search --name '^qelvaro$' | head -1)"
+  xdotool mousemove --window "$wid" $((l + s * 5)) $((t + s * 5))   # on the sky: no button lit
+  sleep 2
+  idle_cpu="$(cpu_over10)"
+  # Start (level 1) at its place in the magnified window, held as a press.
+  xdotool mousemove --window "$wid" $((l + s * 400)) $((t + s * 235))
+  sleep 0.1
+  xdotool mousedown 1
+  sleep 0.1
+  xdotool mouseup 1
+  sleep 0.5
+  xdotool windowfocus --sync "$wid"
+  # Short strokes near the start at the field's left edge, which stops the
+  # drone without harm: left to the edge, then about 40 pixels right, again
+  # and again, so that the drone never reaches an obstacle and the level
+  # goes on (nothing in the game is changed for the measurement).
+  (for _ in $(seq 1 50); do
+     xdotool keydown Left; sleep 0.12; xdotool keyup Left
+     xdotool keydown Right; sleep 0.08; xdotool keyup Right
+   done) &
+  local flier=$!
+  sleep 1
+  play_cpu="$(cpu_over10)"
+  wait "$flier" || true
+  local shown
+  shown="$("$probe" pixel qelvaro $((l + s * 5)) $((t + s * 595)))"
+  [ "$shown" != "$SKY" ] || echo "magnified ${s}x: the level was over before the end of the measurement" >&2
+  stop
+  echo "$idle_cpu $play_cpu"
+}
+read -r idle1 play1 <<<"$(magnified 1 0 0)"
+stop_xvfb
+start_xvfb 3840x2160x24
+read -r idle3 play3 <<<"$(magnified 3 0 0)"
+echo "1x (1024 x 768 screen, window 800 x 600)    idle menu $idle1 %   play $play1 % of one core"
+echo "3x (3840 x 2160 screen, window 2400 x 1800) idle menu $idle3 %   play $play3 % of one core"
+awk -v a="$play3" -v b="$play1" 'BEGIN {printf "play 3x / 1x                                %.2f\n", a / b}'
 fi
 echo
 echo "load at the end: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -4,7 +4,10 @@
 // responsive and closes at once while the game sleeps between frames.
 //
 // Frames go to the window's own surface (no renderer, no GPU): the surface
-// words already have the window surface's usual XRGB8888 layout.
+// words already have the window surface's usual XRGB8888 layout. The frame
+// keeps its size; a larger window shows it magnified by a whole number,
+// centred on black (platform/window_fit.h), and pointer positions are mapped
+// back into it.
 #include "platform/sdl_backend.h"
 
 #include <SDL.h>
@@ -21,6 +24,7 @@
 #include "platform/backend.h"
 #include "platform/input.h"
 #include "platform/utf8.h"
+#include "platform/window_fit.h"
 
 namespace {
 
@@ -29,16 +33,25 @@ SDL_Surface* g_surface = nullptr;  // owned by the window
 // Set by a size change: g_surface must be fetched again before use, but its
 // pixels (the last frame shown) can still be read until then.
 bool g_surfaceStale = false;
+// The frame's size, as opened.
+int g_frameWidth = 0;
+int g_frameHeight = 0;
+// Where the frame sits in the surface: magnified by a whole number, centred.
+FrameFit g_fit{1, 0, 0};
 // The last frame shown, what the next one is compared with and what is shown
-// again when the window system lost the window's contents. It lives in the
-// window surface itself when that has the frame's layout (the usual case: no
-// second copy of 1.9 MB); otherwise in g_converted, converted into the
-// surface at each present.
+// again when the window system lost the window's contents. At scale 1 in a
+// surface of the frame's layout (the usual case at 800 x 600) it lives in the
+// window surface itself: no second copy of 1.9 MB. Otherwise it lives in
+// g_frame and its changed rectangles are magnified or converted from there
+// into the surface at each present.
 bool g_haveShown = false;
-int g_shownWidth = 0;
-int g_shownHeight = 0;
-std::vector<uint32_t> g_converted;
+std::vector<uint32_t> g_frame;
+// One magnified row before conversion, for surfaces of another layout.
+std::vector<uint32_t> g_row;
 uint32_t g_buttons = 0;  // SDL_BUTTON masks of the buttons down now
+// Scan codes of keys that toggled full screen: their repeats and release are
+// the window's too, not the game's.
+bool g_keyTaken[SDL_NUM_SCANCODES] = {};
 uint64_t g_framesShown = 0;
 void (*g_presentHook)() = nullptr;
 
@@ -77,64 +90,98 @@ timespec FromNs(int64_t ns) {
     return ts;
 }
 
-// True when the last frame shown is read straight from the window surface.
-bool SurfaceHoldsFrame(const SDL_Surface* surface, int width, int height) {
-    return surface && surface->format->format == SDL_PIXELFORMAT_XRGB8888 && !SDL_MUSTLOCK(surface) &&
-           surface->w >= width && surface->h >= height;
+// True when the last frame shown is read straight from the window surface
+// placed as `fit` says.
+bool SurfaceHoldsFrame(const SDL_Surface* surface, const FrameFit& fit) {
+    return surface && fit.scale == 1 && surface->format->format == SDL_PIXELFORMAT_XRGB8888 &&
+           !SDL_MUSTLOCK(surface) && surface->w >= fit.left + g_frameWidth &&
+           surface->h >= fit.top + g_frameHeight;
 }
 
-const uint32_t* ShownRow(int y) {
-    if (SurfaceHoldsFrame(g_surface, g_shownWidth, g_shownHeight))
-        return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(g_surface->pixels) +
-                                                 static_cast<size_t>(y) * g_surface->pitch);
-    return g_converted.data() + static_cast<size_t>(y) * g_shownWidth;
+uint8_t* SurfaceAt(int x, int y) {
+    return static_cast<uint8_t*>(g_surface->pixels) + static_cast<size_t>(y) * g_surface->pitch +
+           static_cast<size_t>(x) * g_surface->format->BytesPerPixel;
 }
 
-// Writes rows [first, last] of the last frame, already in ShownRow's store,
-// into a surface that does not hold it directly.
-void ConvertRows(int first, int last) {
-    const int w = g_shownWidth < g_surface->w ? g_shownWidth : g_surface->w;
-    const int bottom = last < g_surface->h - 1 ? last : g_surface->h - 1;
-    if (bottom < first || w <= 0) return;
+uint32_t* ShownRow(int y) {
+    if (SurfaceHoldsFrame(g_surface, g_fit)) return reinterpret_cast<uint32_t*>(SurfaceAt(g_fit.left, g_fit.top + y));
+    return g_frame.data() + static_cast<size_t>(y) * g_frameWidth;
+}
+
+// The part of frame rectangle r that the surface shows (all of it unless the
+// window is smaller than the frame); false when none.
+bool VisiblePart(const SDL_Rect& r, SDL_Rect* part) {
+    const int w = (g_surface->w - g_fit.left) / g_fit.scale, h = (g_surface->h - g_fit.top) / g_fit.scale;
+    const SDL_Rect bounds{0, 0, w < g_frameWidth ? w : g_frameWidth, h < g_frameHeight ? h : g_frameHeight};
+    return SDL_IntersectRect(&r, &bounds, part) == SDL_TRUE;
+}
+
+// Where frame rectangle r lands in the window.
+SDL_Rect InWindow(const SDL_Rect& r) {
+    const int s = g_fit.scale;
+    return SDL_Rect{g_fit.left + r.x * s, g_fit.top + r.y * s, r.w * s, r.h * s};
+}
+
+// Writes frame rectangle r from g_frame into a surface that does not hold
+// the frame directly: magnified, and converted when the surface has another
+// layout.
+void WriteFromFrame(const SDL_Rect& frameRect) {
+    SDL_Rect r;
+    if (!VisiblePart(frameRect, &r)) return;
     if (SDL_MUSTLOCK(g_surface) && SDL_LockSurface(g_surface) != 0) return;
-    SDL_ConvertPixels(w, bottom - first + 1, SDL_PIXELFORMAT_XRGB8888,
-                      g_converted.data() + static_cast<size_t>(first) * g_shownWidth, g_shownWidth * 4,
-                      g_surface->format->format,
-                      static_cast<uint8_t*>(g_surface->pixels) + static_cast<size_t>(first) * g_surface->pitch,
-                      g_surface->pitch);
+    const int s = g_fit.scale;
+    const uint32_t* from = g_frame.data() + static_cast<size_t>(r.y) * g_frameWidth + r.x;
+    uint8_t* to = SurfaceAt(g_fit.left + r.x * s, g_fit.top + r.y * s);
+    if (g_surface->format->format == SDL_PIXELFORMAT_XRGB8888 && g_surface->pitch % 4 == 0) {
+        ScalePixels(from, g_frameWidth, r.w, r.h, s, reinterpret_cast<uint32_t*>(to), g_surface->pitch / 4);
+    } else {
+        const int w = r.w * s;
+        const size_t rowBytes = static_cast<size_t>(w) * g_surface->format->BytesPerPixel;
+        g_row.resize(static_cast<size_t>(w));
+        for (int y = 0; y < r.h; ++y, from += g_frameWidth) {
+            ScaleRow(from, r.w, s, g_row.data());
+            uint8_t* first = to;
+            SDL_ConvertPixels(w, 1, SDL_PIXELFORMAT_XRGB8888, g_row.data(), w * 4, g_surface->format->format, first,
+                              g_surface->pitch);
+            to += g_surface->pitch;
+            for (int i = 1; i < s; ++i, to += g_surface->pitch) std::memcpy(to, first, rowBytes);
+        }
+    }
     if (SDL_MUSTLOCK(g_surface)) SDL_UnlockSurface(g_surface);
 }
 
 // Fetches the window surface (at start, or again once a size change made the
-// old one stale) and puts the last frame shown into it. The old surface's
-// pixels stay readable until SDL_GetWindowSurface replaces them, so a frame
-// kept there is saved first.
+// old one stale), places the frame in it and puts the last frame shown back,
+// black around it. The old surface's pixels stay readable until
+// SDL_GetWindowSurface replaces them, so a frame kept there is saved first.
 void FetchSurface() {
-    std::vector<uint32_t> kept;
-    if (g_haveShown && SurfaceHoldsFrame(g_surface, g_shownWidth, g_shownHeight)) {
-        kept.resize(static_cast<size_t>(g_shownWidth) * g_shownHeight);
-        for (int y = 0; y < g_shownHeight; ++y)
-            std::memcpy(kept.data() + static_cast<size_t>(y) * g_shownWidth, ShownRow(y),
-                        static_cast<size_t>(g_shownWidth) * 4);
+    const size_t frameWords = static_cast<size_t>(g_frameWidth) * g_frameHeight;
+    if (g_haveShown && SurfaceHoldsFrame(g_surface, g_fit)) {
+        std::vector<uint32_t> kept(frameWords);
+        for (int y = 0; y < g_frameHeight; ++y)
+            std::memcpy(kept.data() + static_cast<size_t>(y) * g_frameWidth, ShownRow(y),
+                        static_cast<size_t>(g_frameWidth) * 4);
+        g_frame.swap(kept);
     }
     g_surface = SDL_GetWindowSurface(g_window);
     g_surfaceStale = false;
-    if (!kept.empty()) g_converted.swap(kept);
     // Nothing to put back when the frame lived in a surface never fetched.
-    if (g_converted.size() < static_cast<size_t>(g_shownWidth) * g_shownHeight) g_haveShown = false;
+    if (g_frame.size() < frameWords) g_haveShown = false;
     if (!g_surface) {
         g_haveShown = false;
         return;
     }
+    g_fit = FitFrame(g_surface->w, g_surface->h, g_frameWidth, g_frameHeight);
+    if (g_surface->w > g_fit.scale * g_frameWidth || g_surface->h > g_fit.scale * g_frameHeight)
+        SDL_FillRect(g_surface, nullptr, SDL_MapRGB(g_surface->format, 0, 0, 0));
     if (!g_haveShown) return;
-    if (SurfaceHoldsFrame(g_surface, g_shownWidth, g_shownHeight)) {
-        for (int y = 0; y < g_shownHeight; ++y)
-            std::memcpy(static_cast<uint8_t*>(g_surface->pixels) + static_cast<size_t>(y) * g_surface->pitch,
-                        g_converted.data() + static_cast<size_t>(y) * g_shownWidth,
-                        static_cast<size_t>(g_shownWidth) * 4);
-        std::vector<uint32_t>().swap(g_converted);
+    if (SurfaceHoldsFrame(g_surface, g_fit)) {
+        for (int y = 0; y < g_frameHeight; ++y)
+            std::memcpy(ShownRow(y), g_frame.data() + static_cast<size_t>(y) * g_frameWidth,
+                        static_cast<size_t>(g_frameWidth) * 4);
+        std::vector<uint32_t>().swap(g_frame);
     } else {
-        ConvertRows(0, g_shownHeight - 1);
+        WriteFromFrame(SDL_Rect{0, 0, g_frameWidth, g_frameHeight});
     }
 }
 
@@ -245,7 +292,13 @@ ExMessage BaseMessage(uint16_t message) {
     return ev;
 }
 
+// A mouse message at window position (x, y), moved into the frame; none
+// over the margins around the frame or outside the window.
 void PushMouse(uint16_t message, int x, int y, int wheel = 0) {
+    int windowWidth = 0, windowHeight = 0;
+    SDL_GetWindowSize(g_window, &windowWidth, &windowHeight);
+    const FrameFit fit = FitFrame(windowWidth, windowHeight, g_frameWidth, g_frameHeight);
+    if (!WindowToFrame(fit, g_frameWidth, g_frameHeight, x, y, &x, &y)) return;
     ExMessage ev = BaseMessage(message);
     ev.lbutton = (g_buttons & SDL_BUTTON_LMASK) != 0;
     ev.mbutton = (g_buttons & SDL_BUTTON_MMASK) != 0;
@@ -278,7 +331,32 @@ void PushText(const char* text) {
         if (NextCodePoint(s, cp)) PushChar(cp);
 }
 
+// F11 and Alt+Enter switch between the window and full screen at the
+// desktop's resolution. Returns true when the key belongs to the window: F11
+// always, and an Enter that toggled, its repeats and its release (not the
+// game's either, whatever was held by then).
+bool TakeFullScreenKey(const SDL_KeyboardEvent& key, bool down) {
+    const SDL_Scancode code = key.keysym.scancode;
+    if (code < 0 || code >= SDL_NUM_SCANCODES) return false;
+    if (g_keyTaken[code]) {
+        if (down && key.repeat) return true;
+        // Its release, or a new press whose last release went to another
+        // window: taken no longer.
+        g_keyTaken[code] = false;
+        if (!down) return true;
+    }
+    const bool f11 = key.keysym.sym == SDLK_F11;
+    const bool toggle = f11 || ((key.keysym.sym == SDLK_RETURN || key.keysym.sym == SDLK_KP_ENTER) &&
+                                (key.keysym.mod & KMOD_ALT) != 0);
+    if (!down || !toggle) return f11;
+    g_keyTaken[code] = true;
+    const bool full = (SDL_GetWindowFlags(g_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_SetWindowFullscreen(g_window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    return true;
+}
+
 void HandleKey(const SDL_KeyboardEvent& key, bool down) {
+    if (TakeFullScreenKey(key, down)) return;
     const KeyInfo info = MapKey(key.keysym);
     if (info.vk == VK_SHIFT || info.vk == VK_CONTROL || info.vk == VK_MENU) {
         UpdateModifierHeld();
@@ -345,6 +423,16 @@ uint16_t ButtonMessage(uint8_t button, bool down) {
     }
 }
 
+// True for the motion SDL makes up when the pointer leaves the window: the
+// pointer's last position pulled back onto the window's edge, queued just
+// before the window's leave event. The pointer is not there, so the game
+// is not told (a button it last hovered stays lit).
+bool LeavingMotion() {
+    SDL_Event next;
+    return SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
+           next.type == SDL_WINDOWEVENT && next.window.event == SDL_WINDOWEVENT_LEAVE;
+}
+
 void HandleEvent(const SDL_Event& e) {
     switch (e.type) {
         case SDL_QUIT:
@@ -353,7 +441,7 @@ void HandleEvent(const SDL_Event& e) {
             HandleWindowEvent(e.window);
             break;
         case SDL_MOUSEMOTION:
-            PushMouse(WM_MOUSEMOVE, e.motion.x, e.motion.y);
+            if (!LeavingMotion()) PushMouse(WM_MOUSEMOVE, e.motion.x, e.motion.y);
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
@@ -438,22 +526,27 @@ bool Open(int width, int height, const char* title, char* error, int errorSize) 
         SDL_Quit();
         return false;
     }
-    g_window = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
-                                SDL_WINDOW_SHOWN);
+    // The frame magnified as far as the desktop leaves room for; the window
+    // can then be resized, maximised and made full screen, never smaller
+    // than the frame itself.
+    SDL_Rect usable;
+    const int scale = SDL_GetDisplayUsableBounds(0, &usable) == 0 ? OpeningScale(usable.w, usable.h, width, height) : 1;
+    g_window = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width * scale,
+                                height * scale, SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
     if (!g_window) {
         std::snprintf(error, static_cast<size_t>(errorSize), "cannot open a window: %s", SDL_GetError());
         SDL_Quit();
         return false;
     }
-    SDL_SetWindowResizable(g_window, SDL_FALSE);
     SDL_SetWindowMinimumSize(g_window, width, height);
-    SDL_SetWindowMaximumSize(g_window, width, height);
+    g_frameWidth = width;
+    g_frameHeight = height;
     SDL_StartTextInput();
     InstallSignalHandlers();
-    g_surface = SDL_GetWindowSurface(g_window);
-    g_surfaceStale = false;
     g_haveShown = false;
+    FetchSurface();
     g_buttons = 0;
+    std::memset(g_keyTaken, 0, sizeof g_keyTaken);
     InputReleaseAllKeys();
     return true;
 }
@@ -464,34 +557,43 @@ void Close() {
     g_window = nullptr;
     g_surface = nullptr;
     g_haveShown = false;
-    std::vector<uint32_t>().swap(g_converted);
+    std::vector<uint32_t>().swap(g_frame);
+    std::vector<uint32_t>().swap(g_row);
     SDL_Quit();
 }
 
 // The last frame shown, for window.cpp to compare the next one with.
 const uint32_t* LastShownFrame(int* pitch) {
     if (!g_window || !g_haveShown) return nullptr;
-    if (SurfaceHoldsFrame(g_surface, g_shownWidth, g_shownHeight) && g_surface->pitch % 4 == 0) {
+    if (SurfaceHoldsFrame(g_surface, g_fit) && g_surface->pitch % 4 == 0) {
         *pitch = g_surface->pitch / 4;
-        return static_cast<const uint32_t*>(g_surface->pixels);
+        return ShownRow(0);
     }
-    if (g_converted.size() < static_cast<size_t>(g_shownWidth) * g_shownHeight) return nullptr;
-    *pitch = g_shownWidth;
-    return g_converted.data();
+    if (g_frame.size() < static_cast<size_t>(g_frameWidth) * g_frameHeight) return nullptr;
+    *pitch = g_frameWidth;
+    return g_frame.data();
 }
 
 // Shows what changed of a frame: copies the changed rectangles into the
-// last frame shown and sends them to the window. A frame equal to the last
+// last frame shown, magnifies them into the surface when it does not hold
+// that frame itself, and sends them to the window. A frame equal to the last
 // one reaches neither the window nor the X server, so a menu redrawn every
 // 10 ms with nothing moving stays idle.
 void Present(const uint32_t* pixels, int width, int height, const FrameChange& change) {
     if (g_presentHook) g_presentHook();
     if (!g_window) return;
+    if (width != g_frameWidth || height != g_frameHeight) {
+        // A frame of another size than opened: placed anew, shown whole.
+        g_frameWidth = width;
+        g_frameHeight = height;
+        g_haveShown = false;
+        g_surfaceStale = true;
+    }
     if (!g_surface || g_surfaceStale) FetchSurface();
     if (!g_surface) return;
     SDL_Rect rects[kMaxFrameRects];
     int count = 0;
-    if (g_haveShown && width == g_shownWidth && height == g_shownHeight) {
+    if (g_haveShown) {
         for (int i = 0; i < change.count && count < kMaxFrameRects; ++i) {
             const FrameRect& r = change.rects[i];
             rects[count++] = SDL_Rect{r.x, r.y, r.w, r.h};
@@ -500,31 +602,27 @@ void Present(const uint32_t* pixels, int width, int height, const FrameChange& c
     } else {
         // Nothing shown to build on (the first frame, or a surface lost):
         // all of it, whatever changed.
-        g_shownWidth = width;
-        g_shownHeight = height;
         rects[count++] = SDL_Rect{0, 0, width, height};
     }
-    const bool direct = SurfaceHoldsFrame(g_surface, width, height);
+    const bool direct = SurfaceHoldsFrame(g_surface, g_fit);
     if (direct) {
-        std::vector<uint32_t>().swap(g_converted);
+        std::vector<uint32_t>().swap(g_frame);
     } else {
-        g_converted.resize(static_cast<size_t>(width) * height);
+        g_frame.resize(static_cast<size_t>(width) * height);
     }
     for (int i = 0; i < count; ++i) {
         const SDL_Rect& r = rects[i];
-        for (int y = r.y; y < r.y + r.h; ++y) {
-            uint32_t* to = direct ? const_cast<uint32_t*>(ShownRow(y)) : g_converted.data() + static_cast<size_t>(y) * width;
-            std::memcpy(to + r.x, pixels + static_cast<size_t>(y) * width + r.x, static_cast<size_t>(r.w) * 4);
-        }
-        if (!direct) ConvertRows(r.y, r.y + r.h - 1);
+        for (int y = r.y; y < r.y + r.h; ++y)
+            std::memcpy(ShownRow(y) + r.x, pixels + static_cast<size_t>(y) * width + r.x,
+                        static_cast<size_t>(r.w) * 4);
+        if (!direct) WriteFromFrame(r);
     }
     g_haveShown = true;
-    // The surface may be smaller than the frame: send only what it holds.
+    // The window may be smaller than the frame: send only what it shows.
     int shown = 0;
     for (int i = 0; i < count; ++i) {
-        SDL_Rect cut;
-        const SDL_Rect bounds{0, 0, g_surface->w, g_surface->h};
-        if (SDL_IntersectRect(&rects[i], &bounds, &cut)) rects[shown++] = cut;
+        SDL_Rect part;
+        if (VisiblePart(rects[i], &part)) rects[shown++] = InWindow(part);
     }
     if (shown > 0) ShowRects(rects, shown);
 }

@@ -22,13 +22,14 @@ QELVARO_PACKAGE_PACKAGES=(
 
 # What the test command adds: GoogleTest (its CMake package wants GMock's
 # files too) and Google Benchmark; the X server and tools the real-window
-# tests drive it with: Xvfb, xdotool, xdpyinfo and xev (x11-utils), the X11
-# headers of x11_probe, ImageMagick's convert and identify,
-# desktop-file-validate, valgrind, and ps (procps); and the package tools,
-# for the package test.
+# tests drive it with: Xvfb, xdotool, xdpyinfo, xev and xprop (x11-utils),
+# the X11 headers of x11_probe, ImageMagick's convert and identify,
+# desktop-file-validate, valgrind, ps (procps), evilwm (a small window
+# manager that carries out full screen for the magnified-window test); and
+# the package tools, for the package test.
 QELVARO_TEST_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xdotool x11-utils libx11-dev imagemagick desktop-file-utils valgrind procps
+  xvfb xdotool x11-utils libx11-dev imagemagick desktop-file-utils valgrind procps evilwm
   "${QELVARO_PACKAGE_PACKAGES[@]}"
 )
 

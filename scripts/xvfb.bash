@@ -6,12 +6,13 @@
 
 xvfb_pid=""
 
-# start_xvfb: starts the server, exports DISPLAY; exits the calling script
-# with one line and status 1 when the server does not come up in 10 s.
+# start_xvfb [SCREEN]: starts the server with a screen of SCREEN (WxHxDEPTH,
+# 1024x768x24 unless given), exports DISPLAY; exits the calling script with
+# one line and status 1 when the server does not come up in 10 s.
 start_xvfb() {
   local number_file
   number_file="$(mktemp)"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$number_file" &
+  Xvfb -displayfd 3 -screen 0 "${1:-1024x768x24}" -nolisten tcp 3>"$number_file" &
   xvfb_pid=$!
   local number=""
   for _ in $(seq 1 100); do

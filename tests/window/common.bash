@@ -69,3 +69,17 @@ absent_display() {
   done
   fail "no free display number for the absent-display case"
 }
+
+# wait_buttons FUNCTION EXPECTED WHAT: polls (BUTTON_POLLS times, 50 ms
+# apart) until FUNCTION, which prints the buttons' colours each followed by a
+# space, prints EXPECTED.
+BUTTON_POLLS=30
+wait_buttons() {
+  local got=""
+  for _ in $(seq 1 "$BUTTON_POLLS"); do
+    got="$($1)"
+    [ "$got" = "$2 " ] && return 0
+    sleep 0.05
+  done
+  fail "$3: buttons read '$got', expected '$2'"
+}

@@ -29,8 +29,10 @@ start_game() {
   probe wait "$TITLE" "$WINDOW_WAIT_MS" || fail "no window titled $TITLE"
   wid="$(xdotool search --name "^${TITLE}\$" | head -1)"
   [ -n "$wid" ] || fail "xdotool cannot find the window"
-  # Park the pointer off the window so that no button starts lit.
-  xdotool mousemove 1020 760
+  # The window opens under the pointer (the screen's centre, over a button):
+  # park the pointer on the sky in its corner so that no button is lit.
+  # Leaving the window would not do: that sends the game nothing.
+  move 5 5
   wait_pixel 288 235 "$BODY" "main menu"
 }
 
@@ -97,16 +99,6 @@ key() {
 main_buttons() { snap; for y in 235 305 375 445; do printf '%s ' "$(px 288 "$y")"; done; echo; }
 level_buttons() { snap; for y in 205 265 325 475; do printf '%s ' "$(px 308 "$y")"; done; echo; }
 
-# wait_buttons FUNCTION EXPECTED WHAT: polls until the buttons read EXPECTED.
-wait_buttons() {
-  local got=""
-  for _ in $(seq 1 30); do
-    got="$($1)"
-    [ "$got" = "$2 " ] && return 0
-    sleep 0.05
-  done
-  fail "$3: buttons read '$got', expected '$2'"
-}
 
 # Asks the window to close as a window manager does and expects the process
 # to be gone with status 0 within one second.

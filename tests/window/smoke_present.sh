@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# The smoke window opens 800 x 600, not resizable, titled after the
-# executable, and shows exactly the surface it drew.
+# On the tests' 1024 x 768 screen the smoke window opens at the frame's own
+# size, 800 x 600 (no whole scale above 1 fits), resizable but never smaller,
+# titled after the executable, and shows exactly the surface it drew.
 source "$(dirname "$0")/helpers.bash"
 need_display
 start_smoke SMOKE_DUMP="$work/surface.ppm"
 
 [ "$("$X11_PROBE" title smoke_window)" = smoke_window ] || fail "title"
 [ "$("$X11_PROBE" size smoke_window)" = 800x600 ] || fail "size: $("$X11_PROBE" size smoke_window)"
-[ "$("$X11_PROBE" hints smoke_window)" = "min 800x600 max 800x600" ] ||
-  fail "size hints allow resizing: $("$X11_PROBE" hints smoke_window)"
+[ "$("$X11_PROBE" hints smoke_window)" = "min 800x600 max 0x0" ] ||
+  fail "size hints: $("$X11_PROBE" hints smoke_window)"
 
 # Every pixel of the drawing area equals the presented surface.
 "$X11_PROBE" dump smoke_window "$work/window.ppm" || fail "cannot read the window"
