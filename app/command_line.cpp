@@ -11,7 +11,7 @@ namespace {
 const char kUsage[] =
     "Usage: qelvaro [--help | --version]\n"
     "\n"
-    "A top-down drone search and rescue arcade game in one 800x600 window.\n"
+    "A top-down drone search and rescue arcade game drawn at 800x600.\n"
     "Without an argument it starts the game; it reads and writes no files.\n"
     "\n"
     "Controls:\n"
@@ -21,6 +21,7 @@ const char kUsage[] =
     "                  Escape: leave the level, back to the main menu\n"
     "  victory screen  left / right click: next level / level selection\n"
     "  guide screen    left click: back to the main menu\n"
+    "  anywhere        F11 or Alt+Enter: full screen and back\n"
     "\n"
     "Options:\n"
     "  --help     print this text and exit\n"

@@ -73,7 +73,7 @@ TEST(CommandLineText, VersionIsThreeNumbersAndHelpListsEveryControl) {
     EXPECT_TRUE(std::regex_match(QELVARO_VERSION, std::regex("[0-9]+\\.[0-9]+\\.[0-9]+")));
     const char* argv[] = {"qelvaro", "--help", nullptr};
     std::string help = ReadCommandLine(2, argv).out;
-    for (const char* control : {"left click", "arrow keys", "Space", "Escape", "right click"}) {
+    for (const char* control : {"left click", "arrow keys", "Space", "Escape", "right click", "F11"}) {
         EXPECT_NE(help.find(control), std::string::npos) << control;
     }
     EXPECT_EQ(help.back(), '\n');
