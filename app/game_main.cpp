@@ -65,7 +65,7 @@ int GameMain() {
     SetRequiredText(kRequiredText);
     initgraph(800, 600, 0);
     BeginBatchDraw();
-    srand(static_cast<unsigned>(time(nullptr)));
+    SeedGameRandom(static_cast<unsigned>(time(nullptr)));
     InitMainBtn();
     InitLevelBtn();
     curLevel = 1;

@@ -26,7 +26,7 @@ namespace {
 // A busy level-3 frame: casualties revealed, some marked and linked, control
 // still with the search drone, a wave expanding and the screen shaking.
 void PrepareLevel3() {
-    std::srand(1234);
+    SeedGameRandom(1234);
     curLevel = 3;
     InitGame();
     const int count = levelList[3].victimCount;

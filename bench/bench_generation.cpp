@@ -21,7 +21,7 @@ void BM_StartFlightCheck(benchmark::State& state) {
     const StartCase cases[] = {{4321, -1, -1}, {1310, 141, 351}};
     const StartCase c = cases[state.range(0)];
     curLevel = 3;
-    std::srand(c.seed);
+    SeedGameRandom(c.seed);
     InitGame();
     const int x = c.x < 0 ? game.search.x : c.x, y = c.y < 0 ? game.search.y : c.y;
     const bool expectOut = c.x < 0;
@@ -39,7 +39,7 @@ void BM_InitGameLevel3(benchmark::State& state) {
     curLevel = 3;
     unsigned seed = 0;
     for (auto _ : state) {
-        std::srand(seed++ % 64);
+        SeedGameRandom(seed++ % 64);
         InitGame();
         benchmark::DoNotOptimize(game);
     }

@@ -13,7 +13,7 @@ namespace {
 
 void BM_UpdateStep(benchmark::State& state) {
     headless::Use();
-    std::srand(4321);
+    SeedGameRandom(4321);
     curLevel = 3;
     InitGame();
     for (int i = 0; i < levelList[3].victimCount; i += 2) game.victims[i].revealed = 1;

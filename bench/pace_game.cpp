@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
     SetRequiredText(kRequiredText);
     initgraph(800, 600, 0);
     BeginBatchDraw();
-    std::srand(12345);
+    SeedGameRandom(12345);
     curLevel = level;
     std::printf("ready\n");
     std::fflush(stdout);

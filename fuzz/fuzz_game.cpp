@@ -76,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size_t next = 0;
     uint64_t autopilotUntil = 0;
     headless::OnFlush([&](const headless::Frame& f) {
-        if (f.index == 0) std::srand(seed);
+        if (f.index == 0) SeedGameRandom(seed);
         const soak::Screen screen = soak::Classify(f.pixels);
         const std::string broken = soak::CheckInvariants(screen);
         if (!broken.empty()) {

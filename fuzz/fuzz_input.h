@@ -1,5 +1,5 @@
 // The fuzz target's input format, shared with the corpus maker: four bytes
-// of seed for the game's rand(), then 8-byte records
+// of seed for the game's random sequence, then 8-byte records
 //   [frames to wait] [op] [p0 .. p5]
 // op % 8: 0 push mouse (kind index p0, x = int16 p1p2, y = int16 p3p4);
 // 1 push key (p0 odd: key down, else up; vk p1); 2 held mask p0 (arrows and

@@ -36,7 +36,7 @@ void PaintPattern() {
 // linked to the cargo drone), a wave growing over the frames, the screen
 // shaking, the wave bar cooling down and both drones damaged, one flashing.
 int PlayLevel3() {
-    std::srand(99);
+    SeedGameRandom(99);
     curLevel = 3;
     InitGame();
     for (int i = 0; i < levelList[3].victimCount; ++i) {

@@ -50,7 +50,7 @@ class VictoryFlowTest : public GameLoopTest, public ::testing::WithParamInterfac
 TEST_P(VictoryFlowTest, AutopilotClearsTheLevel) {
     const VictoryCase& c = GetParam();
     curLevel = c.level;
-    std::srand(c.seed);
+    SeedGameRandom(c.seed);
     const int count = levelList[c.level].victimCount;
 
     Autopilot pilot;
@@ -142,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(GameLoopTest, DroneFlownIntoObstaclesEndsOnTheCrashScreen) {
     curLevel = 3;
-    std::srand(7);
+    SeedGameRandom(7);
     Autopilot pilot;
     bool ramming = false;
     int crashFrames = 0, flashFrames = 0, shakenFramesChecked = 0;
@@ -234,7 +234,7 @@ TEST_F(GameLoopTest, DroneFlownIntoObstaclesEndsOnTheCrashScreen) {
 // with no screen and no further sleep.
 
 TEST_F(GameLoopTest, EscapeLeavesWithoutAScreen) {
-    std::srand(5);
+    SeedGameRandom(5);
     headless::KeyAt(200, WM_KEYDOWN, VK_ESCAPE);
     std::vector<uint32_t> flushTimes;
     int resultScreens = 0;
@@ -276,7 +276,7 @@ class SameFrameEndingTest : public GameLoopTest, public ::testing::WithParamInte
 
 TEST_P(SameFrameEndingTest, FirstMatchingEndWins) {
     const EndingCase& c = GetParam();
-    std::srand(3);
+    SeedGameRandom(3);
     int gameFrames = 0, victoryFrames = 0, crashFrames = 0;
     headless::OnFlush([&](const headless::Frame&) {
         const Screen screen = Classify();

@@ -1,4 +1,4 @@
-// Deterministic replay: an input script (the seed for the game's rand() and
+// Deterministic replay: an input script (the seed for the game's random sequence and
 // the input actions taken at each frame) replayed through the real GameMain
 // gives the same per-frame state hash stream every time, whatever the tick
 // counter's start. Recorded fixtures in tests/fixtures/ keep the stream of a
@@ -273,7 +273,7 @@ Recording Record(uint32_t seed, const soak::Mix& mix,
     rec.script.seed = seed;
     soak::Player player(seed, mix, &rec.script.actions);
     headless::OnFlush([&](const headless::Frame& f) {
-        if (f.index == 0) std::srand(seed);
+        if (f.index == 0) SeedGameRandom(seed);
         rec.hashes.push_back(soak::FrameHash(f, opt.startTick));
         const Screen screen = soak::Classify(f.pixels);
         rec.last = screen;
@@ -320,7 +320,7 @@ INSTANTIATE_TEST_SUITE_P(Starts, ReplayClock,
                          ::testing::Values(ClockCase{"usual", 5'000'000}, ClockCase{"near_wrap", kNearWrap}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A different seed for the game's rand() must show in the stream (the level
+// A different seed for the game's random sequence must show in the stream (the level
 // layout differs from the first level frame on), so the hash does see state.
 TEST(Replay, AnotherSeedChangesTheStream) {
     soak::Mix mix;

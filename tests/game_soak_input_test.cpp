@@ -22,7 +22,7 @@ int Session(const std::function<void(const headless::Frame&, Screen)>& step) {
     headless::Use(opt);
     soak::ResetGlobals();
     headless::OnFlush([&](const headless::Frame& f) {
-        if (f.index == 0) std::srand(17);
+        if (f.index == 0) SeedGameRandom(17);
         step(f, soak::Classify(f.pixels));
     });
     const int status = headless::Run([] { return GameMain(); });

@@ -49,7 +49,7 @@ struct SoakRun {
 };
 
 // Plays `frames` frames from a fresh backend. GameMain is started again
-// whenever the exit button ends it; each start reseeds the game's rand()
+// whenever the exit button ends it; each start reseeds the game's random sequence
 // from the run's seed in its first frame, after GameMain's own srand.
 SoakRun RunSoak(uint32_t seed, uint64_t frames) {
     // No frame keeps the clock longer than the crash screen's 1.5 s, so a
@@ -65,7 +65,7 @@ SoakRun RunSoak(uint32_t seed, uint64_t frames) {
     uint32_t restarts = 0;
     headless::OnFlush([&](const headless::Frame& f) {
         if (fresh) {
-            std::srand(seed * 7919u + restarts);
+            SeedGameRandom(seed * 7919u + restarts);
             fresh = false;
         }
         const Screen screen = soak::Classify(f.pixels);

@@ -95,7 +95,7 @@ inline std::string CheckInvariants(Screen screen) {
 }
 
 // ---------------------------------------------------------------------------
-// Scripts: a seed for the game's rand() and the input actions taken from the
+// Scripts: a seed for the game's random sequence and the input actions taken from the
 // hook of given frames. Replaying a script performs the same calls at the
 // same frames, so a replay is the recorded run exactly, whatever the clock.
 
@@ -271,7 +271,7 @@ inline Replay RunScript(const Script& s, uint32_t startTick, uint64_t keep = UIN
     Replay r;
     size_t next = 0;
     headless::OnFlush([&](const headless::Frame& f) {
-        if (f.index == 0) std::srand(s.seed);
+        if (f.index == 0) SeedGameRandom(s.seed);
         r.hashes.push_back(FrameHash(f, startTick));
         r.states.push_back(StateHasher(startTick).value());
         if (f.index + 1 == keep || f.index == keep)

@@ -234,10 +234,10 @@ TEST_F(ControlTest, DestructionOverwritesEscapeInTheSameFrame) {
 TEST_F(ControlTest, ShakeRunsEightFramesInRangeThenStops) {
     bool sawX[8] = {}, sawY[8] = {};
     for (unsigned seed = 1; seed <= 50; ++seed) {
-        srand(seed);
-        const int wantX = rand() % 8 - 4;
-        const int wantY = rand() % 8 - 4;
-        srand(seed);
+        SeedGameRandom(seed);
+        const int wantX = GameRandom() % 8 - 4;
+        const int wantY = GameRandom() % 8 - 4;
+        SeedGameRandom(seed);
         shakeFrame = 8;
         UpdateShake();
         EXPECT_EQ(shakeX, wantX) << "x is drawn first";
@@ -257,15 +257,15 @@ TEST_F(ControlTest, ShakeRunsEightFramesInRangeThenStops) {
 }
 
 TEST_F(ControlTest, NoShakeDrawsNoRandomNumbers) {
-    srand(99);
-    const int first = rand();
-    srand(99);
+    SeedGameRandom(99);
+    const int first = GameRandom();
+    SeedGameRandom(99);
     shakeX = 3;
     shakeY = -2;
     UpdateShake();
     EXPECT_EQ(shakeX, 0);
     EXPECT_EQ(shakeY, 0);
-    EXPECT_EQ(rand(), first);
+    EXPECT_EQ(GameRandom(), first);
 }
 
 }  // namespace

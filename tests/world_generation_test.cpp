@@ -1,6 +1,6 @@
 // Level generation: the spacing and clearance tests, casualty placement, the
 // search drone's start, and whole levels built from many seeds, checked
-// against an independent replay of the rand() draws.
+// against an independent replay of the GameRandom() draws.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -97,8 +97,8 @@ bool ReplayNear(const Replayed& r, int count, int x, int y) {
 // and, with `mustFlyOut`, can fly to the edge.
 void ReplayStart(Replayed& r, int count, bool mustFlyOut) {
     for (;;) {
-        const int x = 40 + rand() % 160;
-        const int y = 50 + rand() % 500;
+        const int x = 40 + GameRandom() % 160;
+        const int y = 50 + GameRandom() % 500;
         bool clear = true;
         for (int i = 0; i < count; ++i)
             if (UavHitObstacle(x, y, r.obstacles[i])) clear = false;
@@ -115,14 +115,14 @@ Replayed Replay(unsigned seed, int level, const Victim (&before)[8], bool mustFl
     Replayed r{};
     std::memcpy(r.victims, before, sizeof before);
     const LevelInfo row = levelList[level];
-    srand(seed);
+    SeedGameRandom(seed);
     for (int i = 0; i < row.obstacleCount; ++i) {
         for (int t = 1;; ++t) {
             Obstacle o;
-            o.size = 40 + rand() % 20;
-            o.type = rand() % 3;
-            o.x = 80 + rand() % 640;
-            o.y = 80 + rand() % 440;
+            o.size = 40 + GameRandom() % 20;
+            o.type = GameRandom() % 3;
+            o.x = 80 + GameRandom() % 640;
+            o.y = 80 + GameRandom() % 440;
             bool spaced = true;
             for (int j = 0; j < i; ++j)
                 if (Abs(o.x - r.obstacles[j].x) < 65 && Abs(o.y - r.obstacles[j].y) < 65) spaced = false;
@@ -136,8 +136,8 @@ Replayed Replay(unsigned seed, int level, const Victim (&before)[8], bool mustFl
     ReplayStart(r, row.obstacleCount, mustFlyOut);
     for (int i = 0; i < row.victimCount; ++i) {
         for (int t = 0; t < 800; ++t) {
-            const int x = 30 + rand() % 740;
-            const int y = 30 + rand() % 540;
+            const int x = 30 + GameRandom() % 740;
+            const int y = 30 + GameRandom() % 540;
             r.victims[i] = Victim{x, y, 1, 0, 1};
             bool crowded = false;
             for (int j = 0; j < row.victimCount; ++j)
@@ -244,9 +244,9 @@ TEST(PtInOtherVictim, ActiveOthersWithinThirtyOnBothAxes) {
 // first candidate; no obstacle is near anything.
 TEST(SpawnVictim, SkipsCandidatesNextToActiveOtherSlots) {
     constexpr unsigned kSeed = 11;
-    srand(kSeed);
-    const int x1 = 30 + rand() % 740, y1 = 30 + rand() % 540;
-    const int x2 = 30 + rand() % 740, y2 = 30 + rand() % 540;
+    SeedGameRandom(kSeed);
+    const int x1 = 30 + GameRandom() % 740, y1 = 30 + GameRandom() % 540;
+    const int x2 = 30 + GameRandom() % 740, y2 = 30 + GameRandom() % 540;
     ASSERT_TRUE(Abs(x1 - x2) > 100 || Abs(y1 - y2) > 100) << "pick a seed with distant candidates";
 
     struct Case { int level, index, blockerSlot, blockerActive, offX, offY; bool second; };
@@ -264,7 +264,7 @@ TEST(SpawnVictim, SkipsCandidatesNextToActiveOtherSlots) {
     for (const Case& c : cases) {
         ResetWorld(c.level);
         game.victims[c.blockerSlot] = Victim{x1 + c.offX, y1 + c.offY, c.blockerActive, 1, 2};
-        srand(kSeed);
+        SeedGameRandom(kSeed);
         SpawnVictim(game.victims[c.index], c.index);
         const Victim& v = game.victims[c.index];
         EXPECT_EQ(v.x, c.second ? x2 : x1) << "level " << c.level << " blocker slot " << c.blockerSlot;
@@ -277,25 +277,25 @@ TEST(SpawnVictim, SkipsCandidatesNextToActiveOtherSlots) {
 
 TEST(SpawnVictim, KeepsTheEightHundredthCandidateWhenNothingIsFree) {
     constexpr unsigned kSeed = 23;
-    srand(kSeed);
+    SeedGameRandom(kSeed);
     int lastX = 0, lastY = 0;
     for (int i = 0; i < 800; ++i) {
-        lastX = 30 + rand() % 740;
-        lastY = 30 + rand() % 540;
+        lastX = 30 + GameRandom() % 740;
+        lastY = 30 + GameRandom() % 540;
     }
-    const int nextDraw = rand();
+    const int nextDraw = GameRandom();
 
     ResetWorld(1);
     game.obstacles[0] = Obstacle{400, 300, 2000, 0};  // its clearance covers the field
     game.victims[2] = Victim{1, 2, 0, 1, 2};
-    srand(kSeed);
+    SeedGameRandom(kSeed);
     SpawnVictim(game.victims[2], 2);
     EXPECT_EQ(game.victims[2].x, lastX);
     EXPECT_EQ(game.victims[2].y, lastY);
     EXPECT_EQ(game.victims[2].active, 1);
     EXPECT_EQ(game.victims[2].revealed, 0);
     EXPECT_EQ(game.victims[2].status, 1);
-    EXPECT_EQ(rand(), nextDraw) << "exactly 1600 draws";
+    EXPECT_EQ(GameRandom(), nextDraw) << "exactly 1600 draws";
 }
 
 // ---------------------------------------------------------------------------
@@ -320,7 +320,7 @@ TEST_P(InitGameTest, BuildsAValidLevelForEverySeed) {
         const Replayed expected = Replay(seed, level, inactive);
         lastTryTotal += expected.obstaclesAtLastTry;
 
-        srand(seed);
+        SeedGameRandom(seed);
         InitGame();
         ExpectMatchesReplay(expected, level, seed);
 
@@ -397,7 +397,7 @@ TEST(InitGame, AvoidsOldActiveSlotsUntilTheyArePlaced) {
 
         ResetWorld(3);
         std::memcpy(game.victims, oldActive, sizeof oldActive);
-        srand(seed);
+        SeedGameRandom(seed);
         InitGame();
         ExpectMatchesReplay(withOld, 3, seed);
         EXPECT_EQ(game.victims[7].x, oldActive[7].x);  // beyond level 3's seven: untouched
@@ -409,12 +409,12 @@ TEST(InitGame, AvoidsOldActiveSlotsUntilTheyArePlaced) {
 // A level with fewer casualties leaves the higher slots to a later, larger level.
 TEST(InitGame, SmallerLevelLeavesHigherSlotsUntouched) {
     ResetWorld(3);
-    srand(5);
+    SeedGameRandom(5);
     InitGame();
     Victim level3[8];
     std::memcpy(level3, game.victims, sizeof level3);
     curLevel = 1;
-    srand(6);
+    SeedGameRandom(6);
     InitGame();
     for (int i = 3; i < 7; ++i) {
         EXPECT_EQ(game.victims[i].x, level3[i].x);
@@ -442,7 +442,7 @@ TEST(InitGame, StartInAClosedPocketIsDrawnAgain) {
         const Replayed before = Replay(seed, 3, inactive, false);
         ASSERT_FALSE(FliesOut(before.obstacles, count, before.search.x, before.search.y))
             << "the old start is not in a closed pocket";
-        srand(seed);
+        SeedGameRandom(seed);
         InitGame();
         ExpectMatchesReplay(Replay(seed, 3, inactive), 3, seed);
         EXPECT_TRUE(game.search.x != before.search.x || game.search.y != before.search.y);
@@ -478,7 +478,7 @@ TEST(InitGame, StartInAClosedPocketIsDrawnAgain) {
     for (int vk : {VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN}) headless::SetHeldNow(vk, false);
 }
 
-// The start search alone, over many rand() streams on real layouts of each
+// The start search alone, over many random streams on real layouts of each
 // level (level 3's with pockets among them): where the first clear candidate
 // can fly out it is kept, exactly as before flying out was asked for;
 // otherwise the first later candidate that is clear and can fly out. Either
@@ -498,24 +498,24 @@ TEST_P(PlaceSearchDroneTest, KeepsTheFirstClearCandidateUnlessItIsShutIn) {
     int shutIn = 0;
     for (unsigned seed : c.seeds) {
         world_test::ResetWorld(c.level);
-        srand(seed);
+        SeedGameRandom(seed);
         InitGame();
         Replayed r{};
         std::memcpy(r.obstacles, game.obstacles, sizeof r.obstacles);
         for (unsigned stream = 0; stream < kStreams; ++stream) {
-            srand(stream);
+            SeedGameRandom(stream);
             ReplayStart(r, count, false);
             const bool firstFliesOut = FliesOut(r.obstacles, count, r.search.x, r.search.y);
             shutIn += !firstFliesOut;
-            srand(stream);
+            SeedGameRandom(stream);
             ReplayStart(r, count, !firstFliesOut);
-            const int nextDraw = rand();
+            const int nextDraw = GameRandom();
 
-            srand(stream);
+            SeedGameRandom(stream);
             PlaceSearchDrone();
             ASSERT_EQ(game.search.x, r.search.x) << "seed " << seed << " stream " << stream;
             ASSERT_EQ(game.search.y, r.search.y) << "seed " << seed << " stream " << stream;
-            ASSERT_EQ(rand(), nextDraw) << "seed " << seed << " stream " << stream;
+            ASSERT_EQ(GameRandom(), nextDraw) << "seed " << seed << " stream " << stream;
         }
     }
     if (c.level == 3) {

@@ -63,8 +63,8 @@ void CheckUavCrash(Uav& uav) {
 
 void UpdateShake() {
     if (shakeFrame > 0) {
-        shakeX = rand() % 8 - 4;
-        shakeY = rand() % 8 - 4;
+        shakeX = GameRandom() % 8 - 4;
+        shakeY = GameRandom() % 8 - 4;
         shakeFrame -= 1;
     } else {
         shakeX = 0;

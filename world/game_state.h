@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "world/random.h"
+
 struct Uav {
     int32_t x;
     int32_t y;

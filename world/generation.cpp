@@ -1,7 +1,7 @@
 // Level generation: InitGame rebuilds `game` for levelList[curLevel] at every
 // level start (from the game loop, and again after a won level). All
-// randomness is rand(); the order of the draws is fixed so that a seed always
-// yields the same level.
+// randomness is GameRandom() (world/random.h); the order of the draws is
+// fixed so that a seed always yields the same level.
 #include <cstdint>
 #include <cstdlib>
 
@@ -143,8 +143,8 @@ bool CanFlyToOpenStrip(int x, int y) {
 // After the last try the casualty stays at its last candidate, wherever that is.
 void SpawnVictim(Victim& victim, int index) {
     for (int attempt = 0; attempt < kVictimTries; ++attempt) {
-        const int x = 30 + rand() % 740;
-        const int y = 30 + rand() % 540;
+        const int x = 30 + GameRandom() % 740;
+        const int y = 30 + GameRandom() % 540;
         victim.x = x;
         victim.y = y;
         victim.active = 1;
@@ -159,8 +159,8 @@ void PlaceSearchDrone() {
     // Unbounded: obstacle centres lie at x >= 80 with h <= 29, so every
     // candidate with x <= 44 is clear and in the border strip.
     for (;;) {
-        const int x = 40 + rand() % 160;
-        const int y = 50 + rand() % 500;
+        const int x = 40 + GameRandom() % 160;
+        const int y = 50 + GameRandom() % 500;
         if (!UavHitsAnObstacle(x, y, count) && CanFlyToOpenStrip(x, y)) {
             game.search.x = x;
             game.search.y = y;
@@ -175,10 +175,10 @@ void InitGame() {
     for (int i = 0; i < row.obstacleCount; ++i) {
         int size = 0, type = 0, x = 0, y = 0;
         for (int attempt = 0; attempt < kObstacleTries; ++attempt) {
-            size = kObstacleMinSize + rand() % kObstacleSizeSpan;
-            type = rand() % 3;
-            x = kObstacleMinX + rand() % kObstacleSpanX;
-            y = kObstacleMinY + rand() % kObstacleSpanY;
+            size = kObstacleMinSize + GameRandom() % kObstacleSizeSpan;
+            type = GameRandom() % 3;
+            x = kObstacleMinX + GameRandom() % kObstacleSpanX;
+            y = kObstacleMinY + GameRandom() % kObstacleSpanY;
             if (IsSpaceEnough(x, y, i)) break;
         }
         Obstacle& o = game.obstacles[i];

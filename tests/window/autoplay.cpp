@@ -29,7 +29,7 @@ void Steer() {
 int main(int argc, char** argv) {
     const unsigned seed = argc > 1 ? static_cast<unsigned>(std::strtoul(argv[1], nullptr, 10)) : 1;
     OpenTestWindow();
-    std::srand(seed);
+    SeedGameRandom(seed);
     curLevel = 1;
     SetWindowPresentHook(Steer);
     RunGameLoop();

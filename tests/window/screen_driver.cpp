@@ -49,14 +49,14 @@ bool ClearFlightRight() {
     return true;
 }
 
-// Seeds rand() so that the game loop's InitGame makes a map with a clear
+// Seeds the game's random sequence so that the game loop's InitGame makes a map with a clear
 // flight to the right; returns the seed.
 unsigned SeedClearFlight() {
     for (unsigned seed = 1;; ++seed) {
-        std::srand(seed);
+        SeedGameRandom(seed);
         InitGame();
         if (ClearFlightRight()) {
-            std::srand(seed);
+            SeedGameRandom(seed);
             return seed;
         }
     }
