@@ -1,6 +1,5 @@
 #include "app/game_main.h"
 
-#include <cstdlib>
 #include <ctime>
 
 #include "app/game_loop.h"

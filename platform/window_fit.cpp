@@ -3,19 +3,16 @@
 #include <cstddef>
 #include <cstring>
 
-int OpeningScale(int usableWidth, int usableHeight, int frameWidth, int frameHeight) {
-    int scale = 1;
-    while ((scale + 1) * frameWidth <= usableWidth && (scale + 1) * frameHeight + kTitleBarRoom <= usableHeight)
-        ++scale;
-    return scale;
-}
-
 FrameFit FitFrame(int windowWidth, int windowHeight, int frameWidth, int frameHeight) {
     int scale = 1;
     while ((scale + 1) * frameWidth <= windowWidth && (scale + 1) * frameHeight <= windowHeight) ++scale;
     const int left = windowWidth > scale * frameWidth ? (windowWidth - scale * frameWidth) / 2 : 0;
     const int top = windowHeight > scale * frameHeight ? (windowHeight - scale * frameHeight) / 2 : 0;
     return FrameFit{scale, left, top};
+}
+
+int OpeningScale(int usableWidth, int usableHeight, int frameWidth, int frameHeight) {
+    return FitFrame(usableWidth, usableHeight - kTitleBarRoom, frameWidth, frameHeight).scale;
 }
 
 bool WindowToFrame(const FrameFit& fit, int frameWidth, int frameHeight, int windowX, int windowY, int* frameX,

@@ -1,7 +1,6 @@
 // Per-frame control: the game loop calls UpdateShake first in a frame, and
 // UpdateGameFrame (KeyControl, then after the wave's detection CheckUavCrash
 // for search and cargo) after presenting it.
-#include <cstdlib>
 
 #include "platform/input.h"
 #include "platform/system.h"

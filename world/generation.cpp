@@ -3,7 +3,6 @@
 // randomness is GameRandom() (world/random.h); the order of the draws is
 // fixed so that a seed always yields the same level.
 #include <cstdint>
-#include <cstdlib>
 
 #include "world/game_state.h"
 
