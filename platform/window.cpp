@@ -114,17 +114,18 @@ const PlatformBackend& CurrentPlatformBackend() {
 const char* ExecutableTitle() {
     static char title[PATH_MAX];
     if (title[0] != '\0') return title;
+    std::snprintf(title, sizeof title, "%s", "qelvaro");
+#ifndef __EMSCRIPTEN__  // a page has no executable file: the game's name stands
     char path[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0) {
-        std::snprintf(title, sizeof title, "%s", "qelvaro");
-        return title;
+    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n > 0) {
+        path[n] = '\0';
+        const char* slash = std::strrchr(path, '/');
+        std::snprintf(title, sizeof title, "%s", slash ? slash + 1 : path);
+        char* dot = std::strrchr(title, '.');
+        if (dot) *dot = '\0';
     }
-    path[n] = '\0';
-    const char* slash = std::strrchr(path, '/');
-    std::snprintf(title, sizeof title, "%s", slash ? slash + 1 : path);
-    char* dot = std::strrchr(title, '.');
-    if (dot) *dot = '\0';
+#endif
     return title;
 }
 

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# The Debian 12 packages the project needs, in three lists, and the function
+# The Debian 12 packages the project needs, in four lists, and the function
 # that installs whichever of them are missing. Sourced by play.sh (the game's
-# list), test.sh (the game's and the tests', which hold the package's) and
-# package.sh (the game's and the package's). Runs apt-get as root, or
-# through sudo.
+# list), test.sh (the game's and the tests', which hold the package's and
+# the browser build's), package.sh (the game's and the package's) and web.sh
+# (the game's and the browser build's). Runs apt-get as root, or through
+# sudo.
 set -euo pipefail
 
 # Building and running the game.
@@ -18,6 +19,12 @@ QELVARO_GAME_PACKAGES=(
 # package test.
 QELVARO_PACKAGE_PACKAGES=(
   dpkg-dev lintian appstream man-db
+)
+
+# What building the browser version adds (scripts/web.sh): the compiler to
+# WebAssembly. Nothing of it reaches the player, whose browser needs nothing.
+QELVARO_WEB_PACKAGES=(
+  emscripten
 )
 
 # What the test command adds: GoogleTest (its CMake package wants GMock's

@@ -1,0 +1,29 @@
+# The browser build, included by the top CMakeLists.txt under emcmake. It
+# makes the folder ${PROJECT_BINARY_DIR}/site: the page, its script and
+# WebAssembly module, and the icon; static files any web host can serve.
+#
+# ASYNCIFY lets the game's blocking Sleep and waits return to the browser
+# and resume; it must see the calls made through the backend's function
+# table, so indirect calls are not ignored.
+set(QELVARO_SITE_DIR ${PROJECT_BINARY_DIR}/site)
+
+add_executable(qelvaro_web app/web_main.cpp platform/web_backend.cpp)
+target_link_libraries(qelvaro_web PRIVATE game)
+set_target_properties(qelvaro_web PROPERTIES
+  OUTPUT_NAME qelvaro
+  SUFFIX .js
+  RUNTIME_OUTPUT_DIRECTORY ${QELVARO_SITE_DIR})
+target_link_options(qelvaro_web PRIVATE
+  -sASYNCIFY=1
+  -sASYNCIFY_STACK_SIZE=65536
+  -sALLOW_MEMORY_GROWTH=1
+  -sENVIRONMENT=web
+  -sFILESYSTEM=0
+  -sEXIT_RUNTIME=0
+  --closure=0)
+
+# The page and its icon, copied next to the module.
+foreach(file index.html)
+  configure_file(${PROJECT_SOURCE_DIR}/app/web/${file} ${QELVARO_SITE_DIR}/${file} COPYONLY)
+endforeach()
+configure_file(${PROJECT_SOURCE_DIR}/docs/icons/qelvaro-64.png ${QELVARO_SITE_DIR}/icon.png COPYONLY)

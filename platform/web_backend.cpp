@@ -1,0 +1,387 @@
+// The browser backend: the frame goes into the page's <canvas id="canvas">,
+// input comes from the page's events through emscripten/html5.h, and Sleep
+// hands the thread back to the browser (the build links with ASYNCIFY, so the
+// game's own blocking loops run unchanged).
+//
+// Browser events arrive only while the game sleeps or waits; their callbacks
+// note them in g_pending, and Pump hands them to the input queue in order,
+// updating the held keys as it goes, so that GetAsyncKeyState reads the keys
+// as the last pump left them, as on the desktop.
+#include "platform/web_backend.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/input.h"
+
+namespace {
+
+constexpr const char* kCanvas = "#canvas";
+// The tick count's value at page load: a day, as on a desktop up since
+// yesterday. Rules that compare against a last-used tick of 0 (the search
+// wave's cool-down) treat the first moments of a session as any other.
+constexpr double kTicksAtLoad = 86'400'000.0;
+
+// What a browser callback noted, in arrival order.
+struct Pending {
+    enum Kind { kMessage, kHeld, kFocusLost } kind;
+    ExMessage message;  // kMessage
+    int vk;             // kHeld
+    bool held;          // kHeld
+};
+std::vector<Pending> g_pending;
+
+bool g_open = false;
+int g_width = 0, g_height = 0;
+// The last frame shown, as the surface stores it (window.cpp compares the
+// next frame with it), and the same pixels in the canvas's byte order.
+std::vector<uint32_t> g_shown;
+std::vector<uint32_t> g_rgba;
+bool g_haveShown = false;
+uint16_t g_buttons = 0;  // bit 0 left, 1 middle, 2 right: the buttons down now
+
+void NoteMessage(const ExMessage& ev) { g_pending.push_back(Pending{Pending::kMessage, ev, 0, false}); }
+void NoteHeld(int vk, bool held) { g_pending.push_back(Pending{Pending::kHeld, ExMessage{}, vk, held}); }
+
+// ------------------------------------------------------------- keys ----
+
+struct KeyInfo {
+    int vk;
+    uint8_t scancode;
+    bool extended;
+};
+
+// The browser's keyCode is already the virtual-key code for the keys the
+// desktop maps; location tells the right-hand modifiers and the keypad apart.
+KeyInfo MapKey(const EmscriptenKeyboardEvent& e) {
+    const int code = static_cast<int>(e.keyCode);
+    const bool right = e.location == DOM_KEY_LOCATION_RIGHT;
+    const bool pad = e.location == DOM_KEY_LOCATION_NUMPAD;
+    static const uint8_t kLetterScan[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
+                                            0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
+                                            0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
+    if (code >= 'A' && code <= 'Z') return {code, kLetterScan[code - 'A'], false};
+    if (code >= '0' && code <= '9') return {code, static_cast<uint8_t>(code == '0' ? 0x0B : 0x01 + (code - '0')), false};
+    if (code >= 0x70 && code <= 0x79) return {code, static_cast<uint8_t>(0x3B + (code - 0x70)), false};
+    if (code >= 0x61 && code <= 0x69) {
+        static const uint8_t kPadScan[9] = {0x4F, 0x50, 0x51, 0x4B, 0x4C, 0x4D, 0x47, 0x48, 0x49};
+        return {code, kPadScan[code - 0x61], false};
+    }
+    switch (code) {
+        case VK_ESCAPE: return {VK_ESCAPE, 0x01, false};
+        case VK_BACK: return {VK_BACK, 0x0E, false};
+        case VK_TAB: return {VK_TAB, 0x0F, false};
+        case VK_RETURN: return {VK_RETURN, 0x1C, pad};
+        case VK_SPACE: return {VK_SPACE, 0x39, false};
+        case VK_SHIFT: return {VK_SHIFT, static_cast<uint8_t>(right ? 0x36 : 0x2A), false};
+        case VK_CONTROL: return {VK_CONTROL, 0x1D, right};
+        case VK_MENU: return {VK_MENU, 0x38, right};
+        case VK_UP: return {VK_UP, 0x48, true};
+        case VK_DOWN: return {VK_DOWN, 0x50, true};
+        case VK_LEFT: return {VK_LEFT, 0x4B, true};
+        case VK_RIGHT: return {VK_RIGHT, 0x4D, true};
+        case 0x21: return {0x21, 0x49, true};
+        case 0x22: return {0x22, 0x51, true};
+        case 0x23: return {0x23, 0x4F, true};
+        case 0x24: return {0x24, 0x47, true};
+        case 0x2D: return {0x2D, 0x52, true};
+        case 0x2E: return {0x2E, 0x53, true};
+        case 0x60: return {0x60, 0x52, false};
+        case 0x7A: return {0x7A, 0x57, false};
+        case 0x7B: return {0x7B, 0x58, false};
+        default: return {0, 0, false};
+    }
+}
+
+// The single character a key types, or 0 (named keys such as "ArrowUp", and
+// anything typed with Ctrl, Alt or Meta).
+uint32_t TypedCharacter(const EmscriptenKeyboardEvent& e) {
+    if (e.ctrlKey || e.altKey || e.metaKey) return 0;
+    const auto* s = reinterpret_cast<const unsigned char*>(e.key);
+    if (s[0] < 0x80) return s[0] >= 0x20 && s[1] == 0 ? s[0] : 0;
+    uint32_t cp = 0;
+    int length = 0;
+    if ((s[0] & 0xE0) == 0xC0) cp = s[0] & 0x1F, length = 2;
+    else if ((s[0] & 0xF0) == 0xE0) cp = s[0] & 0x0F, length = 3;
+    else if ((s[0] & 0xF8) == 0xF0) cp = s[0] & 0x07, length = 4;
+    else return 0;
+    for (int i = 1; i < length; ++i) {
+        if ((s[i] & 0xC0) != 0x80) return 0;
+        cp = cp << 6 | (s[i] & 0x3F);
+    }
+    return s[length] == 0 ? cp : 0;
+}
+
+// Whether the page should not act on the key as well: the keys the game
+// reads and every key it maps, so arrows and Space never scroll the page;
+// browser shortcuts (with Ctrl, Alt or Meta) and unmapped keys keep working.
+bool KeepFromPage(const EmscriptenKeyboardEvent& e, const KeyInfo& info) {
+    if (info.vk == 0 || e.ctrlKey || e.altKey || e.metaKey) return false;
+    return !(info.vk >= 0x70 && info.vk <= 0x7B);  // F1..F12 stay the browser's
+}
+
+EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void*) {
+    const bool down = type == EMSCRIPTEN_EVENT_KEYDOWN;
+    const KeyInfo info = MapKey(*e);
+    if (info.vk == 0) return EM_FALSE;
+    NoteHeld(info.vk, down);
+    ExMessage ev{};
+    ev.message = down ? WM_KEYDOWN : WM_KEYUP;
+    ev.ctrl = e->ctrlKey;
+    ev.shift = e->shiftKey;
+    ev.vkcode = static_cast<uint8_t>(info.vk);
+    ev.scancode = info.scancode;
+    ev.extended = info.extended;
+    ev.prevdown = down ? e->repeat != 0 : true;
+    NoteMessage(ev);
+    if (down) {
+        uint32_t ch = 0;
+        switch (info.vk) {
+            case VK_BACK: case VK_TAB: case VK_RETURN: case VK_ESCAPE: ch = static_cast<uint32_t>(info.vk); break;
+            default: ch = TypedCharacter(*e); break;
+        }
+        if (ch != 0) {
+            ExMessage c{};
+            c.message = WM_CHAR;
+            c.ctrl = e->ctrlKey;
+            c.shift = e->shiftKey;
+            c.ch = ch;
+            NoteMessage(c);
+        }
+    }
+    return KeepFromPage(*e, info) ? EM_TRUE : EM_FALSE;
+}
+
+// ------------------------------------------------------------ mouse ----
+
+// The frame position under a canvas position given in CSS pixels: the canvas
+// is shown at any size with the frame's aspect, so positions scale back by
+// its displayed size. False outside the frame.
+bool CanvasToFrame(long cssX, long cssY, int* x, int* y) {
+    double width = 0, height = 0;
+    if (emscripten_get_element_css_size(kCanvas, &width, &height) != EMSCRIPTEN_RESULT_SUCCESS) return false;
+    if (width <= 0 || height <= 0 || cssX < 0 || cssY < 0 || cssX >= width || cssY >= height) return false;
+    *x = static_cast<int>(static_cast<double>(cssX) * g_width / width);
+    *y = static_cast<int>(static_cast<double>(cssY) * g_height / height);
+    return *x >= 0 && *x < g_width && *y >= 0 && *y < g_height;
+}
+
+uint16_t ButtonBit(unsigned short button) {
+    switch (button) {
+        case 0: return 1;
+        case 1: return 2;
+        case 2: return 4;
+        default: return 0;
+    }
+}
+
+uint16_t ButtonMessage(unsigned short button, bool down) {
+    switch (button) {
+        case 0: return down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+        case 1: return down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
+        case 2: return down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
+        default: return 0;
+    }
+}
+
+void NoteMouse(uint16_t message, const EmscriptenMouseEvent& e, int wheel) {
+    int x = 0, y = 0;
+    if (!CanvasToFrame(e.targetX, e.targetY, &x, &y)) return;
+    ExMessage ev{};
+    ev.message = message;
+    ev.ctrl = e.ctrlKey;
+    ev.shift = e.shiftKey;
+    ev.lbutton = (g_buttons & 1) != 0;
+    ev.mbutton = (g_buttons & 2) != 0;
+    ev.rbutton = (g_buttons & 4) != 0;
+    ev.x = static_cast<int16_t>(x);
+    ev.y = static_cast<int16_t>(y);
+    ev.wheel = static_cast<int16_t>(wheel);
+    NoteMessage(ev);
+}
+
+EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void*) {
+    if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) {
+        NoteMouse(WM_MOUSEMOVE, *e, 0);
+        return EM_FALSE;
+    }
+    const bool down = type == EMSCRIPTEN_EVENT_MOUSEDOWN;
+    const uint16_t message = ButtonMessage(e->button, down);
+    if (message == 0) return EM_FALSE;
+    if (down) g_buttons |= ButtonBit(e->button);
+    else g_buttons &= static_cast<uint16_t>(~ButtonBit(e->button));
+    NoteMouse(message, *e, 0);
+    return EM_TRUE;  // no text selection, no middle-button scrolling
+}
+
+EM_BOOL OnWheel(int, const EmscriptenWheelEvent* e, void*) {
+    if (e->deltaY == 0) return EM_FALSE;
+    NoteMouse(WM_MOUSEWHEEL, e->mouse, e->deltaY < 0 ? 120 : -120);
+    return EM_TRUE;
+}
+
+// ------------------------------------------------------------ focus ----
+
+// Losing the keyboard (another window, another tab, a click elsewhere on
+// the page) releases every key: the browser sends no key-up for keys let go
+// while elsewhere.
+void NoteFocusLost() {
+    g_buttons = 0;
+    g_pending.push_back(Pending{Pending::kFocusLost, ExMessage{}, 0, false});
+}
+
+EM_BOOL OnBlur(int, const EmscriptenFocusEvent*, void*) {
+    NoteFocusLost();
+    return EM_FALSE;
+}
+
+EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
+    if (e->hidden) NoteFocusLost();
+    return EM_FALSE;
+}
+
+void Listen(bool on) {
+    void* none = nullptr;
+    auto key = on ? OnKey : nullptr;
+    auto mouse = on ? OnMouse : nullptr;
+    emscripten_set_keydown_callback(kCanvas, none, EM_TRUE, key);
+    emscripten_set_keyup_callback(kCanvas, none, EM_TRUE, key);
+    emscripten_set_mousedown_callback(kCanvas, none, EM_TRUE, mouse);
+    emscripten_set_mouseup_callback(kCanvas, none, EM_TRUE, mouse);
+    emscripten_set_mousemove_callback(kCanvas, none, EM_TRUE, mouse);
+    emscripten_set_wheel_callback(kCanvas, none, EM_TRUE, on ? OnWheel : nullptr);
+    emscripten_set_blur_callback(kCanvas, none, EM_TRUE, on ? OnBlur : nullptr);
+    emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, none, EM_TRUE, on ? OnBlur : nullptr);
+    emscripten_set_visibilitychange_callback(none, EM_TRUE, on ? OnVisibility : nullptr);
+}
+
+// ------------------------------------------------------------ canvas ----
+
+// Puts rows of the canvas-order copy onto the canvas. The image wraps the
+// module's memory in place; it is made again when the memory has grown
+// (the old buffer is then detached).
+EM_JS(void, PutCanvasRect, (const uint32_t* rgba, int width, int height, int x, int y, int w, int h), {
+    var canvas = document.getElementById('canvas');
+    if (!canvas) return;
+    var state = Module.qelvaroCanvas;
+    if (!state || state.buffer !== HEAPU8.buffer || state.ptr !== rgba || state.canvas !== canvas) {
+        canvas.width = width;
+        canvas.height = height;
+        var bytes = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
+        state = Module.qelvaroCanvas = {
+            buffer: HEAPU8.buffer, ptr: rgba, canvas: canvas,
+            context: canvas.getContext('2d', {alpha: false}),
+            image: new ImageData(bytes, width, height)
+        };
+    }
+    state.context.putImageData(state.image, 0, 0, x, y, w, h);
+    if (Module.onFrameShown) Module.onFrameShown();
+});
+
+bool Open(int width, int height, const char*, char* error, int errorSize) {
+    const bool hasCanvas = EM_ASM_INT({ return document.getElementById('canvas') ? 1 : 0; }) != 0;
+    if (!hasCanvas) {
+        std::snprintf(error, static_cast<size_t>(errorSize), "%s", "the page has no canvas with id \"canvas\"");
+        return false;
+    }
+    g_width = width;
+    g_height = height;
+    g_shown.assign(static_cast<size_t>(width) * height, 0);
+    g_rgba.assign(static_cast<size_t>(width) * height, 0xFF000000u);
+    g_haveShown = false;
+    g_buttons = 0;
+    g_pending.clear();
+    InputReleaseAllKeys();
+    if (!g_open) Listen(true);
+    g_open = true;
+    return true;
+}
+
+void Close() {
+    if (!g_open) return;
+    Listen(false);
+    g_open = false;
+    g_haveShown = false;
+    g_pending.clear();
+    InputReleaseAllKeys();
+}
+
+const uint32_t* ShownFrame(int* pitch) {
+    if (!g_open || !g_haveShown) return nullptr;
+    *pitch = g_width;
+    return g_shown.data();
+}
+
+// 0x00RRGGBB words into the canvas's bytes R, G, B, A (opaque).
+inline uint32_t CanvasWord(uint32_t p) {
+    return 0xFF000000u | (p >> 16 & 0xFFu) | (p & 0xFF00u) | (p & 0xFFu) << 16;
+}
+
+// Copies the changed rectangles into the last frame shown and its canvas
+// copy, and puts just those onto the canvas.
+void Present(const uint32_t* pixels, int width, int height, const FrameChange& change) {
+    if (!g_open || width != g_width || height != g_height) return;
+    FrameRect whole{0, 0, width, height};
+    const FrameRect* rects = g_haveShown ? change.rects : &whole;
+    const int count = g_haveShown ? change.count : 1;
+    for (int i = 0; i < count; ++i) {
+        const FrameRect& r = rects[i];
+        for (int y = r.y; y < r.y + r.h; ++y) {
+            const size_t at = static_cast<size_t>(y) * width + r.x;
+            std::memcpy(&g_shown[at], pixels + at, static_cast<size_t>(r.w) * 4);
+            for (int x = 0; x < r.w; ++x) g_rgba[at + x] = CanvasWord(pixels[at + x]);
+        }
+        PutCanvasRect(g_rgba.data(), width, height, r.x, r.y, r.w, r.h);
+    }
+    g_haveShown = true;
+}
+
+void Pump() {
+    for (const Pending& p : g_pending) {
+        switch (p.kind) {
+            case Pending::kMessage: InputPush(p.message); break;
+            case Pending::kHeld: InputSetKeyHeld(p.vk, p.held); break;
+            case Pending::kFocusLost: {
+                InputReleaseAllKeys();
+                ExMessage ev{};
+                ev.message = WM_ACTIVATE;
+                InputPush(ev);
+                break;
+            }
+        }
+    }
+    g_pending.clear();
+}
+
+uint32_t Ticks() {
+    const double ms = kTicksAtLoad + emscripten_get_now();
+    return static_cast<uint32_t>(static_cast<uint64_t>(ms));
+}
+
+// The browser runs its events and draws the canvas while the game sleeps.
+void SleepFor(uint32_t ms) {
+    const double until = emscripten_get_now() + ms;
+    for (;;) {
+        const double left = until - emscripten_get_now();
+        if (left <= 0) break;
+        emscripten_sleep(static_cast<unsigned>(std::ceil(left)));
+    }
+    Pump();
+}
+
+void WaitEvent() {
+    while (g_pending.empty()) emscripten_sleep(5);
+    Pump();
+}
+
+const PlatformBackend kWebBackend = {"web", Open, Close, Present, Pump, Ticks, SleepFor, WaitEvent, ShownFrame};
+
+}  // namespace
+
+void UseWebBackend() { SetPlatformBackend(&kWebBackend); }

@@ -1,0 +1,186 @@
+// A small client of the browser's DevTools protocol over the pipe Chromium
+// opens with --remote-debugging-pipe (commands on its fd 3, answers and events
+// on its fd 4, each message JSON ended by a NUL byte). No npm package, no
+// socket: the browser tests drive headless Chromium with nothing but Node.
+'use strict';
+const { spawn } = require('child_process');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+
+class Browser {
+  // Starts headless Chromium with a fresh profile in a temporary folder.
+  static async launch(executable = process.env.QELVARO_CHROMIUM || '/usr/bin/chromium') {
+    const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'qelvaro-chromium-'));
+    const args = [
+      '--headless=new', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+      '--disable-background-networking', '--disable-component-update', '--disable-sync',
+      '--disable-default-apps', '--disable-extensions', '--mute-audio',
+      '--force-color-profile=srgb', '--disable-features=Translate,MediaRouter',
+      '--remote-debugging-pipe', `--user-data-dir=${profile}`, 'about:blank',
+    ];
+    const child = spawn(executable, args, { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'] });
+    const browser = new Browser(child, profile);
+    await browser.send('Target.setDiscoverTargets', { discover: true });
+    return browser;
+  }
+
+  constructor(child, profile) {
+    this.child = child;
+    this.profile = profile;
+    this.nextId = 1;
+    this.waiting = new Map();
+    this.listeners = [];
+    this.stderr = '';
+    this.exited = false;
+    let buffered = '';
+    child.stdio[4].on('data', (chunk) => {
+      buffered += chunk.toString('utf8');
+      let end;
+      while ((end = buffered.indexOf('\0')) >= 0) {
+        const message = JSON.parse(buffered.slice(0, end));
+        buffered = buffered.slice(end + 1);
+        this.dispatch(message);
+      }
+    });
+    child.stderr.on('data', (chunk) => { this.stderr += chunk.toString('utf8'); });
+    child.on('exit', () => {
+      this.exited = true;
+      for (const { reject } of this.waiting.values()) reject(new Error('the browser exited'));
+      this.waiting.clear();
+    });
+  }
+
+  dispatch(message) {
+    if (message.id !== undefined) {
+      const waiter = this.waiting.get(message.id);
+      if (!waiter) return;
+      this.waiting.delete(message.id);
+      if (message.error) waiter.reject(new Error(`${waiter.method}: ${message.error.message}`));
+      else waiter.resolve(message.result);
+      return;
+    }
+    for (const listener of this.listeners.slice()) listener(message);
+  }
+
+  send(method, params = {}, sessionId = undefined) {
+    if (this.exited) return Promise.reject(new Error('the browser exited'));
+    const id = this.nextId++;
+    const message = { id, method, params };
+    if (sessionId) message.sessionId = sessionId;
+    return new Promise((resolve, reject) => {
+      this.waiting.set(id, { resolve, reject, method });
+      this.child.stdio[3].write(JSON.stringify(message) + '\0');
+    });
+  }
+
+  // Calls listener(params) for each event `method` of the session.
+  on(method, sessionId, listener) {
+    const wrapped = (m) => { if (m.method === method && m.sessionId === sessionId) listener(m.params); };
+    this.listeners.push(wrapped);
+    return () => { this.listeners = this.listeners.filter((l) => l !== wrapped); };
+  }
+
+  async newPage(width = 800, height = 600) {
+    const { targetId } = await this.send('Target.createTarget', { url: 'about:blank' });
+    const { sessionId } = await this.send('Target.attachToTarget', { targetId, flatten: true });
+    const page = new Page(this, targetId, sessionId);
+    await page.send('Page.enable');
+    await page.send('Runtime.enable');
+    await page.send('Log.enable');
+    await page.send('Emulation.setDeviceMetricsOverride', {
+      width, height, deviceScaleFactor: 1, mobile: false,
+    });
+    return page;
+  }
+
+  async close() {
+    if (!this.exited) {
+      try { await Promise.race([this.send('Browser.close'), new Promise((r) => setTimeout(r, 3000))]); } catch (e) { /* gone */ }
+      if (!this.exited) this.child.kill('SIGKILL');
+      await new Promise((r) => (this.exited ? r() : this.child.on('exit', r)));
+    }
+    fs.rmSync(this.profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
+  }
+}
+
+class Page {
+  constructor(browser, targetId, sessionId) {
+    this.browser = browser;
+    this.targetId = targetId;
+    this.sessionId = sessionId;
+    // Everything the page wrote as an error: console.error, uncaught
+    // exceptions, and the browser's own log entries of level error.
+    this.errors = [];
+    browser.on('Runtime.consoleAPICalled', sessionId, (p) => {
+      if (p.type === 'error' || p.type === 'assert') {
+        this.errors.push(p.args.map((a) => (a.value !== undefined ? a.value : a.description)).join(' '));
+      }
+    });
+    browser.on('Runtime.exceptionThrown', sessionId, (p) => {
+      const d = p.exceptionDetails;
+      this.errors.push((d.exception && d.exception.description) || d.text);
+    });
+    browser.on('Log.entryAdded', sessionId, (p) => {
+      if (p.entry.level === 'error') this.errors.push(`${p.entry.text} ${p.entry.url || ''}`.trim());
+    });
+  }
+
+  send(method, params = {}) { return this.browser.send(method, params, this.sessionId); }
+
+  async goto(url) {
+    const loaded = new Promise((resolve) => {
+      const off = this.browser.on('Page.loadEventFired', this.sessionId, () => { off(); resolve(); });
+    });
+    await this.send('Page.navigate', { url });
+    await loaded;
+  }
+
+  // The value of a JavaScript expression in the page (promises awaited).
+  async evaluate(expression) {
+    const r = await this.send('Runtime.evaluate', { expression, awaitPromise: true, returnByValue: true });
+    if (r.exceptionDetails) {
+      throw new Error(`${expression.slice(0, 60)}: ${(r.exceptionDetails.exception || {}).description || r.exceptionDetails.text}`);
+    }
+    return r.result.value;
+  }
+
+  // Waits until the expression is truthy; its value, or an error after ms.
+  async waitFor(expression, ms = 10000) {
+    const until = Date.now() + ms;
+    for (;;) {
+      const v = await this.evaluate(expression);
+      if (v) return v;
+      if (Date.now() > until) throw new Error(`timed out waiting for ${expression}`);
+      await sleep(20);
+    }
+  }
+
+  mouse(type, x, y, button = 'left', clickCount = 1) {
+    return this.send('Input.dispatchMouseEvent', {
+      type, x, y, button: type === 'mouseMoved' ? 'none' : button,
+      buttons: type === 'mousePressed' ? (button === 'right' ? 2 : 1) : 0, clickCount,
+    });
+  }
+
+  key(type, key) {
+    const k = KEYS[key];
+    return this.send('Input.dispatchKeyEvent', {
+      type, key: k.key, code: k.code, windowsVirtualKeyCode: k.vk, nativeVirtualKeyCode: k.vk,
+      text: type === 'keyDown' && k.text ? k.text : undefined,
+    });
+  }
+}
+
+const KEYS = {
+  ArrowLeft: { key: 'ArrowLeft', code: 'ArrowLeft', vk: 37 },
+  ArrowUp: { key: 'ArrowUp', code: 'ArrowUp', vk: 38 },
+  ArrowRight: { key: 'ArrowRight', code: 'ArrowRight', vk: 39 },
+  ArrowDown: { key: 'ArrowDown', code: 'ArrowDown', vk: 40 },
+  Space: { key: ' ', code: 'Space', vk: 32, text: ' ' },
+  Escape: { key: 'Escape', code: 'Escape', vk: 27 },
+};
+
+function sleep(ms) { return new Promise((r) => setTimeout(r, ms)); }
+
+module.exports = { Browser, Page, sleep };
