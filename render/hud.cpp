@@ -54,9 +54,15 @@ void DrawHPBar(const Uav& uav, int y, const char* label) {
     outtextxy(Scaled(15) + sx, y + sy, caption);
 }
 
+HudBox PosInfoBox() {
+    const int size = Scaled(20);
+    return HudBox{800 - Scaled(180), Scaled(10), Scaled(180), size + 4};
+}
+
 void DrawPosInfo() {
     const Uav& shown = game.cargoMode == 1 ? game.cargo : game.search;
     char text[64];
     std::snprintf(text, sizeof text, "坐标: X=%d  Y=%d", shown.x, shown.y);
-    DrawTextWithShadow(800 - Scaled(180), Scaled(10), text, Scaled(20));
+    const HudBox box = PosInfoBox();
+    DrawTextWithShadow(box.x, box.y, text, box.h - 4);
 }

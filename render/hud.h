@@ -16,5 +16,13 @@ void DrawCDBar();
 // 60, red from 30 down, with the caption "<label> 耐久: <hp>/100" on its
 // black text box over the bar's top rows.
 void DrawHPBar(const Uav& uav, int y, const char* label);
-// Coordinates of the drone under control, top-right, in shadowed text.
+// Coordinates of the drone under control, top-right, in shadowed text of
+// size Scaled(20) inside PosInfoBox (before the shake offset).
 void DrawPosInfo();
+
+// The box of the readout, its shadow 4 pixels right and down included; the
+// browser tests watch its pixels change as the drone moves.
+struct HudBox {
+    int x, y, w, h;
+};
+HudBox PosInfoBox();

@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include "platform/text.h"
+#include "fixture_support.h"
 #include "soak_support.h"
 
 namespace {
@@ -29,31 +30,7 @@ using soak::Screen;
 
 constexpr uint32_t kNearWrap = 0xFFFFFFFFu - 3000;
 
-std::string FixtureDir() {
-    std::string here = __FILE__;
-    return here.substr(0, here.find_last_of('/')) + "/fixtures/";
-}
-
-// A fixture: the script and what replaying it must give. Per-frame hashes
-// (state and pixels) and per-frame state hashes are kept as their low 16
-// bits, enough to name the first differing frame and to tell whether only
-// its pixels differ; the digest covers the full 64-bit stream. `fonts` names
-// the faces and FreeType the pixels were drawn with.
-struct Fixture {
-    std::string about;
-    soak::Script script;
-    soak::Final final{};
-    uint64_t digest = 0;
-    std::string fonts;
-    std::vector<uint16_t> frameHashes, stateHashes;
-};
-
-std::vector<uint16_t> ParseHex16(const std::string& hex) {
-    std::vector<uint16_t> out;
-    for (size_t i = 0; i + 4 <= hex.size(); i += 4)
-        out.push_back(static_cast<uint16_t>(std::strtoul(hex.substr(i, 4).c_str(), nullptr, 16)));
-    return out;
-}
+using fixture::Fixture;
 
 // Lines of `head` followed by the low 16 bits of 64 values each, in hex.
 void WriteHex16(std::ostream& out, const char* head, const std::vector<uint64_t>& values) {
@@ -66,49 +43,6 @@ void WriteHex16(std::ostream& out, const char* head, const std::vector<uint64_t>
         }
         out << "\n";
     }
-}
-
-bool LoadFixture(const std::string& path, Fixture* out) {
-    std::ifstream in(path);
-    if (!in) return false;
-    std::string line;
-    Fixture fx;
-    std::string hex, stateHex;
-    while (std::getline(in, line)) {
-        if (line.rfind("# ", 0) == 0 && fx.about.empty()) fx.about = line.substr(2);
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream words(line);
-        std::string head;
-        words >> head;
-        if (head == "seed") {
-            words >> fx.script.seed;
-        } else if (head == "end") {
-            words >> fx.script.endFrame;
-        } else if (head == "final") {
-            soak::Final& f = fx.final;
-            unsigned long long frames = 0;
-            words >> f.level >> f.menu >> f.rescued >> f.result >> f.searchHp >> f.cargoHp >> f.cargoMode >> frames;
-            f.frames = frames;
-        } else if (head == "digest") {
-            std::string d;
-            words >> d;
-            fx.digest = std::strtoull(d.c_str(), nullptr, 16);
-        } else if (head == "fonts") {
-            fx.fonts = line.substr(6);
-        } else if (head == "hashes" || head == "states") {
-            std::string chunk;
-            words >> chunk;
-            (head == "hashes" ? hex : stateHex) += chunk;
-        } else {
-            soak::Action a{};
-            if (!soak::ParseAction(line, &a)) return false;
-            fx.script.actions.push_back(a);
-        }
-    }
-    fx.frameHashes = ParseHex16(hex);
-    fx.stateHashes = ParseHex16(stateHex);
-    *out = fx;
-    return true;
 }
 
 bool SaveFixture(const std::string& path, const std::string& about, const soak::Script& s, const soak::Replay& r) {
@@ -346,10 +280,10 @@ class ReplayFixture : public ::testing::TestWithParam<FixtureCase> {};
 // With QELVARO_FIXTURE_REHASH set, the fixture's expectations (final state,
 // digest, fonts, hashes) are rewritten from a replay of its actions instead.
 TEST_P(ReplayFixture, StreamAndFinalStateAsRecorded) {
-    const std::string path = FixtureDir() + GetParam().file;
+    const std::string path = fixture::Dir() + GetParam().file;
     const std::string name = std::string(GetParam().file).substr(0, std::string(GetParam().file).find('.'));
     Fixture fx;
-    ASSERT_TRUE(LoadFixture(path, &fx)) << GetParam().file;
+    ASSERT_TRUE(fixture::Load(path, &fx)) << GetParam().file;
     ASSERT_FALSE(fx.frameHashes.empty());
     if (std::getenv("QELVARO_FIXTURE_REHASH")) {
         ASSERT_TRUE(SaveFixture(path, fx.about, fx.script, soak::RunScript(fx.script, 5'000'000))) << path;
@@ -387,7 +321,7 @@ TEST(ReplayFixtures, EachEndsAsNamed) {
     for (const Want& w : wants) {
         SCOPED_TRACE(w.file);
         Fixture fx;
-        ASSERT_TRUE(LoadFixture(FixtureDir() + w.file, &fx));
+        ASSERT_TRUE(fixture::Load(fixture::Dir() + w.file, &fx));
         EXPECT_EQ(fx.final.level, w.level);
         EXPECT_EQ(fx.final.menu, w.menu);
         if (w.rescued >= 0) {

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -261,8 +262,10 @@ inline void ResetGlobals() {
 
 // Runs GameMain under the script from a fresh headless backend whose clock
 // starts at startTick; GameMain returning (exit button) also ends it. Frames
-// keep - 1 and keep are copied into the result (none by default).
-inline Replay RunScript(const Script& s, uint32_t startTick, uint64_t keep = UINT64_MAX) {
+// keep - 1 and keep are copied into the result (none by default); `watch`,
+// when given, sees every presented frame before the script acts on it.
+inline Replay RunScript(const Script& s, uint32_t startTick, uint64_t keep = UINT64_MAX,
+                        const std::function<void(const headless::Frame&)>& watch = nullptr) {
     headless::Options opt;
     opt.startTick = startTick;
     opt.timeLimitMs = 0xFFFFFFF0u;
@@ -276,6 +279,7 @@ inline Replay RunScript(const Script& s, uint32_t startTick, uint64_t keep = UIN
         r.states.push_back(StateHasher(startTick).value());
         if (f.index + 1 == keep || f.index == keep)
             (f.index == keep ? r.kept : r.keptBefore).assign(f.pixels, f.pixels + static_cast<size_t>(f.width) * f.height);
+        if (watch) watch(f);
         if (f.index >= s.endFrame) {
             r.final = CaptureFinal(f.index + 1);
             headless::Stop(kScriptEnd);
