@@ -23,25 +23,6 @@
 
 namespace {
 
-// A busy level-3 frame: casualties revealed, some marked and linked, control
-// still with the search drone, a wave expanding and the screen shaking.
-void PrepareLevel3() {
-    SeedGameRandom(1234);
-    curLevel = 3;
-    InitGame();
-    const int count = levelList[3].victimCount;
-    for (int i = 0; i < count; ++i) {
-        game.victims[i].revealed = 1;
-        game.victims[i].status = i % 2 == 0 ? 2 : 1;
-    }
-    game.search.x = 400;
-    game.search.y = 300;
-    game.search.hp = 65;
-    game.cargo.hp = 30;
-    game.hitFlash = 5;
-    game.lastWaveTick = 0;
-}
-
 // Times one frame drawn by `draw` per iteration. Argument 1: drawing deferred,
 // as the game runs; 0: every call drawn straight through, for
 // comparison. Deferral is switched back on at the end.
@@ -59,15 +40,9 @@ void TimeFrames(benchmark::State& state, Draw draw) {
 
 void BM_GameFrameLevel3(benchmark::State& state) {
     OpenBenchSurface();
-    PrepareLevel3();
+    PrepareBusyLevel3();
     TimeFrames(state, [] {
-        // Keep the wave mid-way and the shake running on every iteration.
-        game.waveActive = 1;
-        game.waveX = 400;
-        game.waveY = 300;
-        game.waveRadius = 120;
-        shakeFrame = 8;
-        DrawGameFrame();
+        DrawBusyLevel3Frame();
     });
 }
 BENCHMARK(BM_GameFrameLevel3)->ArgName("deferred")->Arg(1)->Arg(0);
@@ -76,12 +51,7 @@ BENCHMARK(BM_GameFrameLevel3)->ArgName("deferred")->Arg(1)->Arg(0);
 // draws it after laying the buttons out.
 void BM_MainMenuFrame(benchmark::State& state) {
     OpenBenchSurface();
-    shakeX = shakeY = shakeFrame = 0;
-    curLevel = 2;
-    InitMainBtn();
-    curMouse = {};
-    curMouse.x = static_cast<int16_t>(btnLevel.x + btnLevel.w / 2);
-    curMouse.y = static_cast<int16_t>(btnLevel.y + btnLevel.h / 2);
+    PrepareMainMenu();
     TimeFrames(state, [] { DrawMainMenu(); });
 }
 BENCHMARK(BM_MainMenuFrame)->ArgName("deferred")->Arg(1)->Arg(0);

@@ -37,8 +37,13 @@ int64_t ClampPen(int thickness) {
 // runs with the CPU's widest stores. Shorter ones, such as the rows of
 // obstacles and 2-pixel rings, most of a frame's spans, are stored inline
 // (with SSE2, in a few 16-byte stores chosen by length class, the last ones
-// overlapping): a row costs no call and at most one loop.
+// overlapping): a row costs no call and at most one loop. WebAssembly's C
+// library fills words one at a time, so there the inline stores do all.
+#ifdef __EMSCRIPTEN__
+constexpr int64_t kLibraryFill = INT64_MAX;
+#else
 constexpr int64_t kLibraryFill = 256;
+#endif
 #if QELVARO_SSE2_PIXELS
 inline void Store4(uint32_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
 inline void Store16(uint32_t* p, __m128i v) {

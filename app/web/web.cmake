@@ -27,3 +27,17 @@ foreach(file index.html)
   configure_file(${PROJECT_SOURCE_DIR}/app/web/${file} ${QELVARO_SITE_DIR}/${file} COPYONLY)
 endforeach()
 configure_file(${PROJECT_SOURCE_DIR}/docs/icons/qelvaro-64.png ${QELVARO_SITE_DIR}/icon.png COPYONLY)
+
+# The browser's frame benchmark (bench/run_web_benches.sh), never in the site.
+option(QELVARO_WEB_BENCH "Build the browser frame benchmark" OFF)
+if(QELVARO_WEB_BENCH)
+  add_executable(qelvaro_web_bench bench/web_frames.cpp)
+  target_link_libraries(qelvaro_web_bench PRIVATE game)
+  set_target_properties(qelvaro_web_bench PROPERTIES
+    SUFFIX .js
+    RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bench-site)
+  target_link_options(qelvaro_web_bench PRIVATE
+    -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web -sFILESYSTEM=0 -sEXIT_RUNTIME=0
+    -sEXPORTED_FUNCTIONS=[_main,_BenchFrameMs])
+  configure_file(${PROJECT_SOURCE_DIR}/bench/web_bench.html ${PROJECT_BINARY_DIR}/bench-site/bench.html COPYONLY)
+endif()

@@ -100,7 +100,17 @@ class Browser {
       if (!this.exited) this.child.kill('SIGKILL');
       await new Promise((r) => (this.exited ? r() : this.child.on('exit', r)));
     }
-    fs.rmSync(this.profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
+    // The browser's helper processes may still be writing the profile for a
+    // moment after the main process has gone.
+    for (let attempt = 0; ; ++attempt) {
+      try {
+        fs.rmSync(this.profile, { recursive: true, force: true });
+        break;
+      } catch (e) {
+        if (attempt >= 20) throw e;
+        await sleep(100);
+      }
+    }
   }
 }
 

@@ -1,0 +1,73 @@
+// The browser figures of run_web_benches.sh, measured in headless Chromium
+// through tests/web/cdp.js. Usage: node web_bench.js BASE_URL BATCHES
+// BASE_URL serves build/web: site/ (the player's page) and bench-site/.
+// Prints one `name value` line per figure.
+'use strict';
+const zlib = require('zlib');
+const { Browser, sleep } = require('../tests/web/cdp.js');
+
+async function main() {
+  const [base, batchesArg] = process.argv.slice(2);
+  const batches = Number(batchesArg || 100);
+  const browser = await Browser.launch();
+  try {
+    // Frame drawing time in the page, median per frame.
+    const bench = await browser.newPage();
+    await bench.goto(`${base}/bench-site/bench.html`);
+    await bench.waitFor('window.benchReady === true', 20000);
+    for (const [name, which] of [['web_level3_ms', 0], ['web_menu_ms', 1]]) {
+      await bench.evaluate(`Module._BenchFrameMs(${which}, 10)`);  // warm-up
+      const ms = await bench.evaluate(`Module._BenchFrameMs(${which}, ${batches})`);
+      console.log(`${name} ${ms.toFixed(4)}`);
+    }
+    await browser.send('Target.closeTarget', { targetId: bench.targetId });
+
+    // The player's page: what it loads, the first frame, then the idle menu.
+    const page = await browser.newPage();
+    const loaded = new Map();
+    await page.send('Network.enable');
+    await page.send('Network.setCacheDisabled', { cacheDisabled: true });
+    browser.on('Network.responseReceived', page.sessionId, (p) => loaded.set(p.requestId, p.response.url));
+    const bodies = [];
+    browser.on('Network.loadingFinished', page.sessionId, (p) => bodies.push(p.requestId));
+    await page.goto(`${base}/site/index.html`);
+    const firstFrame = await page.waitFor('window.qelvaroFirstFrameMs', 20000);
+    console.log(`web_first_frame_ms ${firstFrame.toFixed(1)}`);
+    await sleep(500);
+    let raw = 0, gz = 0;
+    for (const id of bodies) {
+      const url = loaded.get(id);
+      if (!url) continue;
+      const { body, base64Encoded } = await page.send('Network.getResponseBody', { requestId: id });
+      const bytes = Buffer.from(body, base64Encoded ? 'base64' : 'utf8');
+      raw += bytes.length;
+      gz += zlib.gzipSync(bytes, { level: 9 }).length;
+      console.log(`file ${url.slice(base.length)} ${bytes.length} ${zlib.gzipSync(bytes, { level: 9 }).length}`);
+    }
+    console.log(`web_bytes ${raw}`);
+    console.log(`web_bytes_gzip ${gz}`);
+
+    // Idle main menu: CPU time of the browser's processes over 10 s, pointer
+    // still. Only the page's renderer runs the game; the others are listed.
+    const cpu = async () => {
+      const info = await browser.send('SystemInfo.getProcessInfo');
+      return info.processInfo;
+    };
+    await sleep(2000);
+    const before = await cpu();
+    const t0 = Date.now();
+    await sleep(10000);
+    const after = await cpu();
+    const seconds = (Date.now() - t0) / 1000;
+    for (const p of after) {
+      const b = before.find((q) => q.id === p.id);
+      if (!b) continue;
+      console.log(`idle_cpu_percent ${p.type}:${p.id} ${(100 * (p.cpuTime - b.cpuTime) / seconds).toFixed(2)}`);
+    }
+    if (page.errors.length) console.log(`page_errors ${JSON.stringify(page.errors)}`);
+  } finally {
+    await browser.close();
+  }
+}
+
+main().catch((e) => { console.error(`web_bench: ${e.message}`); process.exit(1); });
