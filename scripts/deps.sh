@@ -32,11 +32,13 @@ QELVARO_WEB_PACKAGES=(
 # tests drive it with: Xvfb, xdotool, xdpyinfo, xev and xprop (x11-utils),
 # the X11 headers of x11_probe, ImageMagick's convert and identify,
 # desktop-file-validate, valgrind, ps (procps), evilwm (a small window
-# manager that carries out full screen for the magnified-window test); and
-# the package tools, for the package test.
+# manager that carries out full screen for the magnified-window test);
+# Chromium, Node and Python for the browser tests (headless browser, the
+# runner, the web server); and the package tools, for the package test.
 QELVARO_TEST_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool x11-utils libx11-dev imagemagick desktop-file-utils valgrind procps evilwm
+  chromium nodejs python3
   "${QELVARO_PACKAGE_PACKAGES[@]}"
 )
 

@@ -15,15 +15,21 @@
 # tests run (they leave a core idle much of the time: the real-window tests
 # take turns on one display), then at full priority; its output goes to
 # build/sanitize/build.log.
+# After the release tests, the browser tests (tests/web/browser_tests.js):
+# the player's site built with emscripten in build/web (scripts/web_build.bash),
+# the lockstep module in build/web-test, the reference frames written there by
+# the release build's reference_frames, then headless Chromium checks the
+# site's screens and input and the module's replays (docs/reliability.md).
 # Builds and ctest run with -j$(nproc). Set QELVARO_TEST_ONLY=release (or
-# sanitize) to run one of the two.
+# sanitize) to run one of the two builds (the browser tests go with release),
+# QELVARO_TEST_ONLY=web to run the browser tests alone.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$root/scripts/deps.sh"
 source "$root/scripts/xvfb.bash"
 only="${QELVARO_TEST_ONLY:-}"
-case "$only" in "" | release | sanitize) ;; *) echo "QELVARO_TEST_ONLY must be release or sanitize" >&2; exit 2 ;; esac
-qelvaro_install_deps "${QELVARO_GAME_PACKAGES[@]}" "${QELVARO_TEST_PACKAGES[@]}"
+case "$only" in "" | release | sanitize | web) ;; *) echo "QELVARO_TEST_ONLY must be release, sanitize or web" >&2; exit 2 ;; esac
+qelvaro_install_deps "${QELVARO_GAME_PACKAGES[@]}" "${QELVARO_TEST_PACKAGES[@]}" "${QELVARO_WEB_PACKAGES[@]}"
 jobs="$(nproc)"
 start_s=$SECONDS
 
@@ -33,9 +39,11 @@ stop_all() {
   stop_xvfb
 }
 trap stop_all EXIT
-echo "== starting Xvfb =="
-start_xvfb
-echo "Xvfb on display $DISPLAY"
+if [ "$only" != web ]; then
+  echo "== starting Xvfb =="
+  start_xvfb
+  echo "Xvfb on display $DISPLAY"
+fi
 
 release_dir="$root/build/test"
 release_options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
@@ -71,7 +79,33 @@ run_tests() {
   summaries+=("== $name ==" "$(grep -E '^[0-9]+% tests passed' "$dir/ctest.log")")
 }
 
-if [ "$only" != sanitize ]; then
+# run_web_tests: builds the site and the lockstep module, writes the
+# reference frames with the release build's reference_frames and runs the
+# browser tests; their files of a differing frame go to build/web-test/out.
+run_web_tests() {
+  local web_test="$root/build/web-test" status=0
+  echo "== browser tests: building the site and the lockstep module ($((SECONDS - start_s)) s so far) =="
+  source "$root/scripts/web_build.bash"
+  qelvaro_build_web "$root"
+  emcmake cmake -S "$root" -B "$web_test" -DCMAKE_BUILD_TYPE=Release -DQELVARO_TESTS=OFF -DQELVARO_BENCH=OFF \
+        -DQELVARO_WEB_TESTS=ON -DQELVARO_GLYPH_TABLE="$root/build/web-glyphs/glyph_table.inc" >/dev/null
+  cmake --build "$web_test" --target qelvaro_lockstep -j"$jobs"
+  rm -rf "$web_test/reference" "$web_test/out"
+  mkdir -p "$web_test/reference" "$web_test/out"
+  "$release_dir/tests/reference_frames" "$web_test/reference"
+  echo "== browser tests: running them in headless Chromium ($((SECONDS - start_s)) s so far) =="
+  node "$root/tests/web/browser_tests.js" --site "$root/build/web/site" --lockstep "$web_test/lockstep" \
+       --reference "$web_test/reference" --out "$web_test/out" | tee "$web_test/browser_tests.log" || status=$?
+  [ "$status" -eq 0 ] || exit "$status"
+  summaries+=("== browser tests ==" "$(tail -n 1 "$web_test/browser_tests.log")")
+}
+
+if [ "$only" = web ]; then
+  echo "== browser tests: the release build's reference_frames in ${release_dir#"$root"/} =="
+  cmake -S "$root" -B "$release_dir" "${release_options[@]}" >/dev/null
+  cmake --build "$release_dir" --target reference_frames -j"$jobs"
+  run_web_tests
+elif [ "$only" != sanitize ]; then
   echo "== release build: configuring and building in ${release_dir#"$root"/} (-j$jobs; $((SECONDS - start_s)) s so far) =="
   build "$release_dir" "${release_options[@]}"
   if [ "$only" != release ]; then
@@ -85,10 +119,11 @@ if [ "$only" != sanitize ]; then
     set +m
   fi
   run_tests "release build" "$release_dir"
+  run_web_tests
   # Full priority again for what is left of it (as root; otherwise it stays low).
   if [ -n "$sanitize_build_pid" ]; then renice -n 0 -g "$sanitize_build_pid" >/dev/null 2>&1 || true; fi
 fi
-if [ "$only" != release ]; then
+if [ "$only" = "" ] || [ "$only" = sanitize ]; then
   if [ -n "$sanitize_build_pid" ]; then
     echo "== $sanitize_name: finishing the build ($((SECONDS - start_s)) s so far) =="
     status=0
