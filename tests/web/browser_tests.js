@@ -371,7 +371,10 @@ async function inputChecks(s) {
     await page.key('keyDown', 'ArrowUp');
     try {
       await page.waitFor(`__q.box('#canvas', ${JSON.stringify(readout)}) !== ${JSON.stringify(later)}`, 3000)
-        .catch(() => { throw new Error('with focus back, ArrowUp did not move the drone'); });
+        .catch(() => {
+          throw new Error('with focus back, ArrowUp did not move the drone: it stands at the edge, so it went on ' +
+            'moving after the focus loss until the edge stopped it');
+        });
     } finally {
       await page.key('keyUp', 'ArrowUp');
     }
