@@ -344,16 +344,18 @@ async function inputChecks(s) {
     }
   });
   await step('input: losing focus with an arrow held stops the drone', async () => {
+    // The search drone starts in the left fifth of the field: to the right
+    // it has room to go on moving if the focus loss did not stop it.
     const start = await s.box(readout);
-    await page.key('keyDown', 'ArrowUp');
+    await page.key('keyDown', 'ArrowRight');
     await page.waitFor(`__q.box('#canvas', ${JSON.stringify(readout)}) !== ${JSON.stringify(start)}`, 3000)
-      .catch(() => { throw new Error('ArrowUp did not move the drone'); });
+      .catch(() => { throw new Error('ArrowRight did not move the drone'); });
     await page.evaluate("document.getElementById('canvas').blur()");
     // The game takes the loss at its next frame; then the readout settles.
     let last = await s.box(readout);
     for (let settled = false, tries = 0; !settled; tries++) {
       if (tries === 20) {
-        await page.key('keyUp', 'ArrowUp');
+        await page.key('keyUp', 'ArrowRight');
         throw new Error('the readout kept changing for 2 s after the canvas lost focus');
       }
       await sleep(100);
@@ -363,20 +365,20 @@ async function inputChecks(s) {
     }
     await sleep(400);
     const later = await s.box(readout);
-    await page.key('keyUp', 'ArrowUp');
+    await page.key('keyUp', 'ArrowRight');
     if (later !== last) throw new Error('the readout still changed 400 ms after the canvas lost focus');
     // Focus back and the same key: the drone moves again, so it was the
     // focus loss, not a wall, that stopped it.
     await page.evaluate("document.getElementById('canvas').focus()");
-    await page.key('keyDown', 'ArrowUp');
+    await page.key('keyDown', 'ArrowRight');
     try {
       await page.waitFor(`__q.box('#canvas', ${JSON.stringify(readout)}) !== ${JSON.stringify(later)}`, 3000)
         .catch(() => {
-          throw new Error('with focus back, ArrowUp did not move the drone: it stands at the edge, so it went on ' +
+          throw new Error('with focus back, ArrowRight did not move the drone: it stands at the edge, so it went on ' +
             'moving after the focus loss until the edge stopped it');
         });
     } finally {
-      await page.key('keyUp', 'ArrowUp');
+      await page.key('keyUp', 'ArrowRight');
     }
   });
   await step('input: Escape returns to the main menu', async () => {
