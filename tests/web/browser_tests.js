@@ -408,6 +408,7 @@ async function main() {
   let server = null;
   let browser = null;
   const stop = () => { stopServer(server); server = null; };
+  process.on('exit', stop);
   process.on('SIGINT', () => { stop(); process.exit(130); });
   process.on('SIGTERM', () => { stop(); process.exit(143); });
   try {
