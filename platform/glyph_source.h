@@ -52,6 +52,8 @@ struct GlyphSource {
 extern const GlyphSource kFreeTypeGlyphs;  // glyphs_freetype.cpp
 extern const GlyphSource kBakedGlyphs;     // glyphs_baked.cpp
 
-// Takes effect at the next TextInit: until then nothing is drawn.
+// Takes effect at the next TextInit: until then nothing is drawn. Null
+// stands for the build's own: the table in a build configured with
+// QELVARO_GLYPH_TABLE, FreeType in any other.
 void SetGlyphSource(const GlyphSource* source);
 const GlyphSource& CurrentGlyphSource();

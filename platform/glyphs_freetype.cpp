@@ -508,7 +508,6 @@ bool SameFace(const Face& a, const Face& b) {
     return !a.face == !b.face && a.file == b.file && a.index == b.index;
 }
 
-
 // ---------------------------------------------------------- the source ----
 
 // A fresh fontconfig configuration each time, so that the fonts (and

@@ -44,7 +44,6 @@ constexpr size_t kMaxCachedTextBytes = 1024;
 constexpr size_t kLayoutGeneration = 256;
 constexpr size_t kLayoutGenerationBytes = 64 * 1024;
 
-
 // Copies msg into the caller's buffer as one line: control characters (a
 // file name may hold any) become '?', and a cut never splits a character.
 void WriteError(char* error, int errorSize, const std::string& msg) {
@@ -140,7 +139,6 @@ private:
     size_t bytes_ = 0;
     std::string keyBuffer_;
 };
-
 
 // --------------------------------------------------------------- state ----
 
