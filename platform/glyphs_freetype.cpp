@@ -232,7 +232,7 @@ struct Glyph {
     std::vector<Span> spans;  // row counted down from the bitmap's top row
 };
 
-// Pixel sizes of the two faces for one requested height.
+// The cell and the two faces' pixel sizes for one requested height.
 struct Metrics {
     int cell;
     int baseline;
