@@ -80,6 +80,8 @@ void Unpack(BakedState& s) {
 }
 
 // The table never changes, so only the first success reports a change.
+// Control characters and malformed bytes of the required text are not
+// looked for, as FreeType's source does not look for them.
 bool Init(const char* required, bool* changed, std::string& why) {
     BakedState& s = State();
     *changed = !s.unpacked;
@@ -87,7 +89,7 @@ bool Init(const char* required, bool* changed, std::string& why) {
     std::string missing;
     size_t count = 0;
     for (char32_t cp : DecodeUtf8(required)) {
-        if (cp < 0x20 || s.chars.count(cp)) continue;
+        if (cp < 0x20 || cp == 0xFFFD || s.chars.count(cp)) continue;
         if (++count <= 8) AppendUtf8(missing, cp);
     }
     if (count > 0) {
