@@ -109,12 +109,12 @@ int main(int argc, char** argv) {
 
     // Written beside the table and renamed over it, so that a failed run
     // never leaves a table cut short for the build to compile.
-    const std::string path = argv[1], partial = path + ".part";
-    FILE* f = std::fopen(partial.c_str(), "wb");
-    if (!f) return Fail("cannot write " + partial);
+    const std::string path = argv[1], pending = path + ".new";
+    FILE* f = std::fopen(pending.c_str(), "wb");
+    if (!f) return Fail("cannot write " + pending);
     const bool written = std::fwrite(out.data(), 1, out.size(), f) == out.size();
-    if (std::fclose(f) != 0 || !written || std::rename(partial.c_str(), path.c_str()) != 0) {
-        std::remove(partial.c_str());
+    if (std::fclose(f) != 0 || !written || std::rename(pending.c_str(), path.c_str()) != 0) {
+        std::remove(pending.c_str());
         return Fail("cannot write " + path);
     }
     return 0;

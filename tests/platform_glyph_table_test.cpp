@@ -198,10 +198,10 @@ TEST_F(GlyphTable, WhatTheTableLacksDrawsNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " at " + std::to_string(c.height));
         const Drawing drawn = Draw({c.height, c.text});
-        const Drawing part = Draw({c.height, c.drawnPart});
-        EXPECT_EQ(drawn.width, part.width);
-        EXPECT_EQ(drawn.ink, part.ink);
-        EXPECT_TRUE(drawn.pixels == part.pixels);
+        const Drawing rest = Draw({c.height, c.drawnPart});
+        EXPECT_EQ(drawn.width, rest.width);
+        EXPECT_EQ(drawn.ink, rest.ink);
+        EXPECT_TRUE(drawn.pixels == rest.pixels);
         EXPECT_EQ(drawn.height, c.height > 0 ? c.height : -c.height);
         EXPECT_EQ(TextFirstMissingGlyph(c.text), c.missing);
     }
