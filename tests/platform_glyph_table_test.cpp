@@ -184,7 +184,7 @@ TEST_F(GlyphTable, WhatTheTableLacksDrawsNothing) {
     struct Case {
         int height;
         const char* text;
-        const char* drawnPart;  // what still draws
+        const char* stillDrawn;  // what still draws
         char32_t missing;       // TextFirstMissingGlyph's answer
     } const cases[] = {
         {16, "中", "", U'中'},              // a character drawn at no height
@@ -198,7 +198,7 @@ TEST_F(GlyphTable, WhatTheTableLacksDrawsNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " at " + std::to_string(c.height));
         const Drawing drawn = Draw({c.height, c.text});
-        const Drawing rest = Draw({c.height, c.drawnPart});
+        const Drawing rest = Draw({c.height, c.stillDrawn});
         EXPECT_EQ(drawn.width, rest.width);
         EXPECT_EQ(drawn.ink, rest.ink);
         EXPECT_TRUE(drawn.pixels == rest.pixels);
