@@ -29,7 +29,7 @@ namespace {
 // kTableSpans (see bake_glyphs.cpp).
 #include QELVARO_GLYPH_TABLE_FILE
 
-// The parts of the table agree: as many codes and glyphs as the heights
+// The table's arrays agree: as many codes and glyphs as the heights
 // count, as many spans as the glyphs count.
 constexpr bool TableAgrees() {
     size_t glyphs = 0;
@@ -39,7 +39,7 @@ constexpr bool TableAgrees() {
     return std::size(kTableHeights) % 4 == 0 && std::size(kTableGlyphs) == glyphs * 4 &&
            std::size(kTableCodes) == glyphs && std::size(kTableSpans) == spans * 3;
 }
-static_assert(TableAgrees(), "the glyph table's parts disagree: bake it again with bake_glyphs");
+static_assert(TableAgrees(), "the glyph table's arrays disagree: bake it again with bake_glyphs");
 
 struct BakedState {
     bool unpacked = false;
