@@ -6,16 +6,18 @@
 // installed fonts do not cover them. Set before initgraph (GameMain does).
 void SetRequiredText(const char* utf8);
 
-// Finds the Latin face for "Arial" and a CJK face that covers the required
-// text. On failure writes one line naming the cause and what to install.
-// Each call (initgraph makes one) reads the fontconfig configuration afresh,
-// so FONTCONFIG_FILE of that moment decides; after a failure the faces of the
-// last successful call stay in use, and before any success nothing is drawn.
+// Readies the glyph source in force (glyph_source.h). FreeType's finds the
+// Latin face for "Arial" and a CJK face that covers the required text; the
+// baked table's checks that it covers the required text. On failure writes
+// one line naming the cause and what to install. Each call (initgraph makes
+// one) reads the fontconfig configuration afresh, so FONTCONFIG_FILE of that
+// moment decides; after a failure the faces of the last successful call stay
+// in use, and before any success nothing is drawn.
 bool TextInit(char* error, int errorSize);
 
 // The first character of utf8 that neither face found by TextInit has a
-// glyph for (it would draw as the missing-glyph box), or 0 when every
-// character has one. Malformed bytes count as U+FFFD.
+// glyph for (it would draw as the missing-glyph box, or as nothing from the
+// baked table), or 0 when every character has one. Malformed bytes count as U+FFFD.
 char32_t TextFirstMissingGlyph(const char* utf8);
 
 // The initial font: height 16, face "System" (any sans face), no

@@ -1,6 +1,9 @@
-// The one UTF-8 decoder of platform/: text.cpp decodes the strings it draws
-// with it, the SDL backend the text the keyboard types.
+// The one UTF-8 decoder and encoder of platform/: text.cpp decodes the
+// strings it draws with it, the SDL backend the text the keyboard types; the
+// glyph sources encode the characters they name in error messages.
 #pragma once
+
+#include <string>
 
 // Decodes one character at p (NUL-terminated) into cp and advances p.
 // Returns false for a malformed, overlong, surrogate or out-of-range
@@ -39,4 +42,37 @@ inline bool NextCodePoint(const unsigned char*& p, char32_t& cp) {
     }
     p += extra + 1;
     return true;
+}
+
+// The characters of text (NUL-terminated, or null for none), malformed
+// bytes as U+FFFD.
+inline std::u32string DecodeUtf8(const char* text) {
+    std::u32string out;
+    if (!text) return out;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+    char32_t cp;
+    while (*p) {
+        NextCodePoint(p, cp);
+        out.push_back(cp);
+    }
+    return out;
+}
+
+// Appends cp (at most U+10FFFF) to out as UTF-8.
+inline void AppendUtf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
 }

@@ -35,9 +35,10 @@ done
 strip --remove-section=.comment --remove-section=.note --strip-unneeded "$stage/usr/games/qelvaro"
 gzip -9n -c "$root/docs/changelog" >"$stage/usr/share/doc/qelvaro/changelog.gz"
 
-# Depends: the shared libraries' packages, and the fonts the text lookup asks
-# fontconfig for (platform/text.cpp): a stand-in for Arial (Liberation Sans,
-# or Arimo from fonts-croscore), and a face for the Simplified Chinese texts.
+# Depends: the shared libraries' packages, and the fonts the text lookup
+# asks fontconfig for (platform/glyphs_freetype.cpp): a stand-in for Arial
+# (Liberation Sans, or Arimo from fonts-croscore), and a face for the
+# Simplified Chinese texts.
 printf 'Source: qelvaro\n\nPackage: qelvaro\nArchitecture: any\n' >"$src/debian/control"
 shlibs="$(cd "$src" && dpkg-shlibdeps -O -edebian/qelvaro/usr/games/qelvaro | sed -n 's/^shlibs:Depends=//p')"
 fonts="fonts-liberation2 | fonts-liberation | fonts-croscore, fonts-wqy-microhei | fonts-wqy-zenhei | fonts-noto-cjk"
