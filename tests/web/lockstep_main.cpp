@@ -3,7 +3,7 @@
 // the native replay test does (soak::RunScript, clock start 5 000 000), so
 // the browser's stream digest, final state and frames can be held to the
 // fixture and to the native build's frames. Loaded by tests/web/lockstep.html;
-// never part of the player's site.
+// never in the player's site.
 //
 // From the page (Module.ccall):
 //   lockstep_replay(fixtureText, keep) -> JSON text
