@@ -188,7 +188,7 @@ class Session {
 
   // A fresh tab (the one before it closed) with the page loaded and the
   // helpers in it.
-  async open(p, width = 800, height = 600) {
+  async open(p, width = this.manifest.width, height = this.manifest.height) {
     await this.closePage();
     this.page = await this.browser.newPage(width, height);
     this.pageUrl = p;
@@ -267,7 +267,7 @@ function recorded(file, head) {
 async function screenChecks(s) {
   for (const screen of s.manifest.screens.filter((x) => x.input)) {
     await check(`screen ${screen.name}`, async () => {
-      await s.openGame(800, 600);
+      await s.openGame(s.manifest.width, s.manifest.height);
       await s.steps(screen.input);
       await s.expectFrame(screen.name, '#canvas', screen.file);
     });
@@ -308,7 +308,7 @@ async function lockstepChecks(s) {
 
 async function inputChecks(s) {
   const { buttons, colours, readout, width, height } = s.manifest;
-  const page = await s.openGame(800, 600);
+  const page = await s.openGame(width, height);
   // Each check builds on the one before; after a failure the rest are
   // reported as not reached.
   let stage = 'ok';
