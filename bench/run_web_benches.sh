@@ -13,7 +13,7 @@
 # Figures and what they are compared with: bench/README.md.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-batches="${BATCHES:-100}"
+batches="${BATCHES:-40}"
 runs="${RUNS:-5}"
 source "$root/scripts/web_build.bash"
 qelvaro_build_web "$root" >/dev/null

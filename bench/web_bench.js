@@ -8,17 +8,29 @@ const { Browser, sleep } = require('../tests/web/cdp.js');
 
 async function main() {
   const [base, batchesArg] = process.argv.slice(2);
-  const batches = Number(batchesArg || 100);
+  const batches = Number(batchesArg || 40);
   const browser = await Browser.launch();
   try {
-    // Frame drawing time in the page, median per frame.
+    // Frame drawing time in the page. The engine first runs a module with
+    // its baseline compiler and swaps in optimised code for functions that
+    // ran a while, so both frames are drawn for a while before timing; then
+    // five rounds alternate between them, and the median round is kept.
     const bench = await browser.newPage();
     await bench.goto(`${base}/bench-site/bench.html`);
     await bench.waitFor('window.benchReady === true', 20000);
-    for (const [name, which] of [['web_level3_ms', 0], ['web_menu_ms', 1]]) {
-      await bench.evaluate(`Module._BenchFrameMs(${which}, 10)`);  // warm-up
-      const ms = await bench.evaluate(`Module._BenchFrameMs(${which}, ${batches})`);
-      console.log(`${name} ${ms.toFixed(4)}`);
+    const frames = { web_level3_ms: 0, web_menu_ms: 1 };
+    for (let warm = 0; warm < 3; ++warm) {
+      for (const which of Object.values(frames)) await bench.evaluate(`Module._BenchFrameMs(${which}, 40)`);
+    }
+    const rounds = {};
+    for (let round = 0; round < 5; ++round) {
+      for (const [name, which] of Object.entries(frames)) {
+        (rounds[name] = rounds[name] || []).push(await bench.evaluate(`Module._BenchFrameMs(${which}, ${batches})`));
+      }
+    }
+    for (const [name, times] of Object.entries(rounds)) {
+      times.sort((a, b) => a - b);
+      console.log(`${name} ${times[2].toFixed(4)}`);
     }
     await browser.send('Target.closeTarget', { targetId: bench.targetId });
 

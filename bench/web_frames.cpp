@@ -11,10 +11,10 @@
 namespace {
 
 // The page's clock counts in steps of 0.1 ms, longer than a frame, so
-// frames are timed in batches of kBatch: the median over the batches of a
+// frames are timed in batches of kBatch (1 us steps per frame): the median over the batches of a
 // batch's time per frame, each frame ending as the game's frames end (the
 // finished pixels handed out).
-constexpr int kBatch = 50;
+constexpr int kBatch = 100;
 
 template <typename Draw>
 double MedianFrameMs(int batches, Draw draw) {
