@@ -61,21 +61,27 @@ async function main() {
 
     // Idle main menu: CPU time of the browser's processes over 10 s, pointer
     // still. Only the page's renderer runs the game; the others are listed.
-    const cpu = async () => {
-      const info = await browser.send('SystemInfo.getProcessInfo');
-      return info.processInfo;
+    // Then the same for a page doing nothing but what the menu does at the
+    // least, waking up every 10 ms: the browser's own floor for that pace.
+    const idleCpu = async (label) => {
+      const processes = async () => (await browser.send('SystemInfo.getProcessInfo')).processInfo;
+      await sleep(2000);
+      const before = await processes();
+      const t0 = Date.now();
+      await sleep(10000);
+      const after = await processes();
+      const seconds = (Date.now() - t0) / 1000;
+      for (const p of after) {
+        const b = before.find((q) => q.id === p.id);
+        if (!b) continue;
+        console.log(`${label} ${p.type}:${p.id} ${(100 * (p.cpuTime - b.cpuTime) / seconds).toFixed(2)}`);
+      }
     };
-    await sleep(2000);
-    const before = await cpu();
-    const t0 = Date.now();
-    await sleep(10000);
-    const after = await cpu();
-    const seconds = (Date.now() - t0) / 1000;
-    for (const p of after) {
-      const b = before.find((q) => q.id === p.id);
-      if (!b) continue;
-      console.log(`idle_cpu_percent ${p.type}:${p.id} ${(100 * (p.cpuTime - b.cpuTime) / seconds).toFixed(2)}`);
-    }
+    await idleCpu('idle_cpu_percent');
+    await browser.send('Target.closeTarget', { targetId: page.targetId });
+    const timer = await browser.newPage();
+    await timer.goto('data:text/html,<script>(function tick() { setTimeout(tick, 10); })()</script>');
+    await idleCpu('timer_cpu_percent');
     if (page.errors.length) console.log(`page_errors ${JSON.stringify(page.errors)}`);
   } finally {
     await browser.close();
