@@ -5,13 +5,13 @@
 #include "platform/system.h"
 #include "render/draw.h"
 
+HudBox CDBarBox() { return HudBox{Scaled(10), Scaled(10), Scaled(120), Scaled(16)}; }
+
 void DrawCDBar() {
     const int sx = shakeX;
     const int sy = shakeY;
-    const int left = Scaled(10);
-    const int top = Scaled(10);
-    const int width = Scaled(120);
-    const int height = Scaled(16);
+    const HudBox bar = CDBarBox();
+    const int left = bar.x, top = bar.y, width = bar.w, height = bar.h;
 
     const int remain = static_cast<int>(WaveCooldownLeft(GetTickCount()));
 

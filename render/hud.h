@@ -26,3 +26,6 @@ struct HudBox {
     int x, y, w, h;
 };
 HudBox PosInfoBox();
+// The wave's cool-down bar (before the shake offset); its right and bottom
+// edges are drawn too. The browser tests read its colour at a level's start.
+HudBox CDBarBox();

@@ -307,7 +307,7 @@ async function lockstepChecks(s) {
 }
 
 async function inputChecks(s) {
-  const { buttons, colours, readout, width, height } = s.manifest;
+  const { buttons, colours, readout, waveBar, width, height } = s.manifest;
   const page = await s.openGame(width, height);
   // Each check builds on the one before; after a failure the rest are
   // reported as not reached.
@@ -324,6 +324,19 @@ async function inputChecks(s) {
     await s.steps(click(buttons.btnStart));
     // The play screen: the field's green over most of the frame.
     await page.waitFor(`__q.count('#canvas', null, [${JSON.stringify(colours.field)}]) > ${(width * height) / 4}`, 5000);
+  });
+  await step('input: the wave is ready at the start of the level', async () => {
+    // A tick count starting near zero would show the wave still cooling
+    // down from its never-made last use in a level started in the page's
+    // first moments; the game's clock must have run for a long while
+    // already (an hour at least), whenever the click came.
+    const [ticks, sinceLoad] = await page.evaluate('[Module._qelvaro_tick_count(), performance.now()]');
+    if (ticks - sinceLoad < 3600 * 1000) throw new Error(`the tick count is ${ticks}, ${Math.round(sinceLoad)} ms after loading`);
+    const cooling = await s.count(waveBar, [colours.waveCooling]);
+    const ready = await s.count(waveBar, [colours.waveReady]);
+    if (cooling !== 0 || ready === 0) {
+      throw new Error(`the wave bar shows ${cooling} cooling and ${ready} ready pixels`);
+    }
   });
   await step('input: a held arrow moves the drone (the coordinate readout changes)', async () => {
     const before = await s.box(readout);

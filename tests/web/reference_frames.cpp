@@ -8,7 +8,8 @@
 // order (R, G, B, 255), rows top to bottom. OUT_DIR/manifest.json: each
 // screen's file and how to reach it (mouse steps from a fresh start, or a
 // fixture and a frame index for the lockstep module), the main menu's
-// buttons, the palette colours and the coordinate readout's box.
+// buttons, the palette colours, the coordinate readout's box and the wave's
+// cool-down bar.
 //
 // Run by scripts/test.sh from the release build. Exits 1 when a frame is
 // not the screen it is written as (soak::Classify), so the browser is
@@ -171,6 +172,7 @@ int main(int argc, char** argv) {
     }
 
     const HudBox readout = PosInfoBox();
+    const HudBox waveBar = CDBarBox();
     std::ofstream out(dir + "manifest.json");
     out << "{\n  \"width\": " << kW << ", \"height\": " << kH << ",\n  \"screens\": [\n";
     for (size_t i = 0; i < entries.size(); ++i) out << "    " << entries[i] << (i + 1 < entries.size() ? ",\n" : "\n");
@@ -183,8 +185,10 @@ int main(int argc, char** argv) {
     }
     out << "},\n  \"colours\": {\"sky\": " << Colour(kSkyColour) << ", \"buttonBody\": " << Colour(kButtonBodyColour)
         << ", \"buttonHover\": " << Colour(kButtonHoverColour) << ", \"field\": " << Colour(kFieldColour)
-        << ", \"wave\": " << Colour(kWaveColour) << ", \"text\": " << Colour(kTextColour) << "},\n"
-        << "  \"readout\": " << Rect(readout.x, readout.y, readout.w, readout.h) << "\n}\n";
+        << ", \"wave\": " << Colour(kWaveColour) << ", \"text\": " << Colour(kTextColour)
+        << ", \"waveReady\": " << Colour(kCDReadyColour) << ", \"waveCooling\": " << Colour(kCDCoolingColour) << "},\n"
+        << "  \"readout\": " << Rect(readout.x, readout.y, readout.w, readout.h) << ",\n"
+        << "  \"waveBar\": " << Rect(waveBar.x, waveBar.y, waveBar.w, waveBar.h) << "\n}\n";
     out.close();
     if (!out) {
         std::fprintf(stderr, "cannot write %smanifest.json\n", dir.c_str());
