@@ -137,3 +137,37 @@ int16_t GetAsyncKeyState(int vk) {
     if (vk < 0 || vk >= 256 || !g_held[vk]) return 0;
     return static_cast<int16_t>(0x8000);
 }
+
+KeyCode KeyFromVk(int vk, bool rightHand, bool keypad) {
+    static const uint8_t kLetterScan[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
+                                            0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
+                                            0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
+    static const uint8_t kPadScan[10] = {0x52, 0x4F, 0x50, 0x51, 0x4B, 0x4C, 0x4D, 0x47, 0x48, 0x49};
+    if (vk >= 'A' && vk <= 'Z') return {vk, kLetterScan[vk - 'A'], false};
+    if (vk >= '0' && vk <= '9') return {vk, static_cast<uint8_t>(vk == '0' ? 0x0B : 0x01 + (vk - '0')), false};
+    if (vk >= 0x60 && vk <= 0x69) return {vk, kPadScan[vk - 0x60], false};  // keypad digits
+    if (vk >= 0x70 && vk <= 0x79) return {vk, static_cast<uint8_t>(0x3B + (vk - 0x70)), false};  // F1..F10
+    switch (vk) {
+        case VK_ESCAPE: return {vk, 0x01, false};
+        case VK_BACK: return {vk, 0x0E, false};
+        case VK_TAB: return {vk, 0x0F, false};
+        case VK_RETURN: return {vk, 0x1C, keypad};
+        case VK_SPACE: return {vk, 0x39, false};
+        case VK_SHIFT: return {vk, static_cast<uint8_t>(rightHand ? 0x36 : 0x2A), false};
+        case VK_CONTROL: return {vk, 0x1D, rightHand};
+        case VK_MENU: return {vk, 0x38, rightHand};
+        case VK_UP: return {vk, 0x48, true};
+        case VK_DOWN: return {vk, 0x50, true};
+        case VK_LEFT: return {vk, 0x4B, true};
+        case VK_RIGHT: return {vk, 0x4D, true};
+        case 0x21: return {vk, 0x49, true};  // Page Up
+        case 0x22: return {vk, 0x51, true};  // Page Down
+        case 0x23: return {vk, 0x4F, true};  // End
+        case 0x24: return {vk, 0x47, true};  // Home
+        case 0x2D: return {vk, 0x52, true};  // Insert
+        case 0x2E: return {vk, 0x53, true};  // Delete
+        case 0x7A: return {vk, 0x57, false};  // F11
+        case 0x7B: return {vk, 0x58, false};  // F12
+        default: return {0, 0, false};
+    }
+}

@@ -90,3 +90,13 @@ int InputQueueSize();
 void InputClear();
 void InputSetKeyHeld(int vk, bool held);
 void InputReleaseAllKeys();  // focus lost: nothing stays held
+
+// The keys a backend reports: virtual-key code, set-1 scan code and the
+// extended flag. Both window backends name a key by its virtual key (and
+// which hand or the keypad, where that matters) and take the rest from here.
+struct KeyCode {
+    int vk;  // 0: a key the game is never told about
+    uint8_t scancode;
+    bool extended;
+};
+KeyCode KeyFromVk(int vk, bool rightHand, bool keypad);

@@ -217,61 +217,39 @@ void ShowAgain() {
     ShowRects(&whole, 1);
 }
 
-// Windows virtual-key code, set-1 scan code and extended flag of a key.
-struct KeyInfo {
-    int vk;
-    uint8_t scancode;
-    bool extended;
-};
-
-KeyInfo MapKey(const SDL_Keysym& k) {
+// The virtual key of an SDL key: letters and digits follow the layout, as
+// virtual keys do.
+KeyCode MapKey(const SDL_Keysym& k) {
     const SDL_Keycode sym = k.sym;
-    // Letters and digits follow the layout, as virtual keys do.
-    static const uint8_t kLetterScan[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
-                                            0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
-                                            0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
-    if (sym >= SDLK_a && sym <= SDLK_z) {
-        const int i = static_cast<int>(sym - SDLK_a);
-        return {'A' + i, kLetterScan[i], false};
-    }
-    if (sym >= SDLK_0 && sym <= SDLK_9) {
-        const int i = static_cast<int>(sym - SDLK_0);
-        return {'0' + i, static_cast<uint8_t>(i == 0 ? 0x0B : 0x01 + i), false};
-    }
-    if (sym >= SDLK_F1 && sym <= SDLK_F10)
-        return {0x70 + static_cast<int>(sym - SDLK_F1), static_cast<uint8_t>(0x3B + (sym - SDLK_F1)), false};
-    if (sym >= SDLK_KP_1 && sym <= SDLK_KP_9) {
-        static const uint8_t kPadScan[9] = {0x4F, 0x50, 0x51, 0x4B, 0x4C, 0x4D, 0x47, 0x48, 0x49};
-        const int i = static_cast<int>(sym - SDLK_KP_1);
-        return {0x61 + i, kPadScan[i], false};
-    }
+    if (sym >= SDLK_a && sym <= SDLK_z) return KeyFromVk('A' + static_cast<int>(sym - SDLK_a), false, false);
+    if (sym >= SDLK_0 && sym <= SDLK_9) return KeyFromVk('0' + static_cast<int>(sym - SDLK_0), false, false);
+    if (sym >= SDLK_F1 && sym <= SDLK_F12) return KeyFromVk(0x70 + static_cast<int>(sym - SDLK_F1), false, false);
+    if (sym >= SDLK_KP_1 && sym <= SDLK_KP_9) return KeyFromVk(0x61 + static_cast<int>(sym - SDLK_KP_1), false, true);
     switch (sym) {
-        case SDLK_ESCAPE: return {VK_ESCAPE, 0x01, false};
-        case SDLK_BACKSPACE: return {VK_BACK, 0x0E, false};
-        case SDLK_TAB: return {VK_TAB, 0x0F, false};
-        case SDLK_RETURN: return {VK_RETURN, 0x1C, false};
-        case SDLK_KP_ENTER: return {VK_RETURN, 0x1C, true};
-        case SDLK_SPACE: return {VK_SPACE, 0x39, false};
-        case SDLK_LSHIFT: return {VK_SHIFT, 0x2A, false};
-        case SDLK_RSHIFT: return {VK_SHIFT, 0x36, false};
-        case SDLK_LCTRL: return {VK_CONTROL, 0x1D, false};
-        case SDLK_RCTRL: return {VK_CONTROL, 0x1D, true};
-        case SDLK_LALT: return {VK_MENU, 0x38, false};
-        case SDLK_RALT: return {VK_MENU, 0x38, true};
-        case SDLK_UP: return {VK_UP, 0x48, true};
-        case SDLK_DOWN: return {VK_DOWN, 0x50, true};
-        case SDLK_LEFT: return {VK_LEFT, 0x4B, true};
-        case SDLK_RIGHT: return {VK_RIGHT, 0x4D, true};
-        case SDLK_PAGEUP: return {0x21, 0x49, true};
-        case SDLK_PAGEDOWN: return {0x22, 0x51, true};
-        case SDLK_END: return {0x23, 0x4F, true};
-        case SDLK_HOME: return {0x24, 0x47, true};
-        case SDLK_INSERT: return {0x2D, 0x52, true};
-        case SDLK_DELETE: return {0x2E, 0x53, true};
-        case SDLK_KP_0: return {0x60, 0x52, false};
-        case SDLK_F11: return {0x7A, 0x57, false};
-        case SDLK_F12: return {0x7B, 0x58, false};
-        default: return {0, 0, false};
+        case SDLK_KP_0: return KeyFromVk(0x60, false, true);
+        case SDLK_ESCAPE: return KeyFromVk(VK_ESCAPE, false, false);
+        case SDLK_BACKSPACE: return KeyFromVk(VK_BACK, false, false);
+        case SDLK_TAB: return KeyFromVk(VK_TAB, false, false);
+        case SDLK_RETURN: return KeyFromVk(VK_RETURN, false, false);
+        case SDLK_KP_ENTER: return KeyFromVk(VK_RETURN, false, true);
+        case SDLK_SPACE: return KeyFromVk(VK_SPACE, false, false);
+        case SDLK_LSHIFT: return KeyFromVk(VK_SHIFT, false, false);
+        case SDLK_RSHIFT: return KeyFromVk(VK_SHIFT, true, false);
+        case SDLK_LCTRL: return KeyFromVk(VK_CONTROL, false, false);
+        case SDLK_RCTRL: return KeyFromVk(VK_CONTROL, true, false);
+        case SDLK_LALT: return KeyFromVk(VK_MENU, false, false);
+        case SDLK_RALT: return KeyFromVk(VK_MENU, true, false);
+        case SDLK_UP: return KeyFromVk(VK_UP, false, false);
+        case SDLK_DOWN: return KeyFromVk(VK_DOWN, false, false);
+        case SDLK_LEFT: return KeyFromVk(VK_LEFT, false, false);
+        case SDLK_RIGHT: return KeyFromVk(VK_RIGHT, false, false);
+        case SDLK_PAGEUP: return KeyFromVk(0x21, false, false);
+        case SDLK_PAGEDOWN: return KeyFromVk(0x22, false, false);
+        case SDLK_END: return KeyFromVk(0x23, false, false);
+        case SDLK_HOME: return KeyFromVk(0x24, false, false);
+        case SDLK_INSERT: return KeyFromVk(0x2D, false, false);
+        case SDLK_DELETE: return KeyFromVk(0x2E, false, false);
+        default: return KeyFromVk(0, false, false);
     }
 }
 
@@ -357,7 +335,7 @@ bool TakeFullScreenKey(const SDL_KeyboardEvent& key, bool down) {
 
 void HandleKey(const SDL_KeyboardEvent& key, bool down) {
     if (TakeFullScreenKey(key, down)) return;
-    const KeyInfo info = MapKey(key.keysym);
+    const KeyCode info = MapKey(key.keysym);
     if (info.vk == VK_SHIFT || info.vk == VK_CONTROL || info.vk == VK_MENU) {
         UpdateModifierHeld();
     } else if (info.vk != 0) {

@@ -51,52 +51,11 @@ void NoteHeld(int vk, bool held) { g_pending.push_back(Pending{Pending::kHeld, E
 
 // ------------------------------------------------------------- keys ----
 
-struct KeyInfo {
-    int vk;
-    uint8_t scancode;
-    bool extended;
-};
-
 // The browser's keyCode is already the virtual-key code for the keys the
 // desktop maps; location tells the right-hand modifiers and the keypad apart.
-KeyInfo MapKey(const EmscriptenKeyboardEvent& e) {
-    const int code = static_cast<int>(e.keyCode);
-    const bool right = e.location == DOM_KEY_LOCATION_RIGHT;
-    const bool pad = e.location == DOM_KEY_LOCATION_NUMPAD;
-    static const uint8_t kLetterScan[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
-                                            0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
-                                            0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
-    if (code >= 'A' && code <= 'Z') return {code, kLetterScan[code - 'A'], false};
-    if (code >= '0' && code <= '9') return {code, static_cast<uint8_t>(code == '0' ? 0x0B : 0x01 + (code - '0')), false};
-    if (code >= 0x70 && code <= 0x79) return {code, static_cast<uint8_t>(0x3B + (code - 0x70)), false};
-    if (code >= 0x61 && code <= 0x69) {
-        static const uint8_t kPadScan[9] = {0x4F, 0x50, 0x51, 0x4B, 0x4C, 0x4D, 0x47, 0x48, 0x49};
-        return {code, kPadScan[code - 0x61], false};
-    }
-    switch (code) {
-        case VK_ESCAPE: return {VK_ESCAPE, 0x01, false};
-        case VK_BACK: return {VK_BACK, 0x0E, false};
-        case VK_TAB: return {VK_TAB, 0x0F, false};
-        case VK_RETURN: return {VK_RETURN, 0x1C, pad};
-        case VK_SPACE: return {VK_SPACE, 0x39, false};
-        case VK_SHIFT: return {VK_SHIFT, static_cast<uint8_t>(right ? 0x36 : 0x2A), false};
-        case VK_CONTROL: return {VK_CONTROL, 0x1D, right};
-        case VK_MENU: return {VK_MENU, 0x38, right};
-        case VK_UP: return {VK_UP, 0x48, true};
-        case VK_DOWN: return {VK_DOWN, 0x50, true};
-        case VK_LEFT: return {VK_LEFT, 0x4B, true};
-        case VK_RIGHT: return {VK_RIGHT, 0x4D, true};
-        case 0x21: return {0x21, 0x49, true};
-        case 0x22: return {0x22, 0x51, true};
-        case 0x23: return {0x23, 0x4F, true};
-        case 0x24: return {0x24, 0x47, true};
-        case 0x2D: return {0x2D, 0x52, true};
-        case 0x2E: return {0x2E, 0x53, true};
-        case 0x60: return {0x60, 0x52, false};
-        case 0x7A: return {0x7A, 0x57, false};
-        case 0x7B: return {0x7B, 0x58, false};
-        default: return {0, 0, false};
-    }
+KeyCode MapKey(const EmscriptenKeyboardEvent& e) {
+    return KeyFromVk(static_cast<int>(e.keyCode), e.location == DOM_KEY_LOCATION_RIGHT,
+                     e.location == DOM_KEY_LOCATION_NUMPAD);
 }
 
 // The single character a key types, or 0 (named keys such as "ArrowUp", and
@@ -121,14 +80,14 @@ uint32_t TypedCharacter(const EmscriptenKeyboardEvent& e) {
 // Whether the page should not act on the key as well: the keys the game
 // reads and every key it maps, so arrows and Space never scroll the page;
 // browser shortcuts (with Ctrl, Alt or Meta) and unmapped keys keep working.
-bool KeepFromPage(const EmscriptenKeyboardEvent& e, const KeyInfo& info) {
+bool KeepFromPage(const EmscriptenKeyboardEvent& e, const KeyCode& info) {
     if (info.vk == 0 || e.ctrlKey || e.altKey || e.metaKey) return false;
     return !(info.vk >= 0x70 && info.vk <= 0x7B);  // F1..F12 stay the browser's
 }
 
 EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void*) {
     const bool down = type == EMSCRIPTEN_EVENT_KEYDOWN;
-    const KeyInfo info = MapKey(*e);
+    const KeyCode info = MapKey(*e);
     if (info.vk == 0) return EM_FALSE;
     NoteHeld(info.vk, down);
     ExMessage ev{};

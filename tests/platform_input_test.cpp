@@ -211,4 +211,43 @@ TEST_F(InputTest, GetAsyncKeyStateOutOfRangeIsNeverHeld) {
     }
 }
 
+// The key codes both window backends report: the hand and the keypad change
+// the scan code or the extended flag only where a real keyboard's do, and a
+// key the game never hears of maps to nothing.
+TEST(KeyCodes, HandAndKeypadDecideOnlyWhereTheyMatter) {
+    struct Case {
+        int vk;
+        bool right, keypad;
+        KeyCode want;
+    };
+    const Case cases[] = {
+        {'A', false, false, {'A', 0x1E, false}},
+        {'Z', true, false, {'Z', 0x2C, false}},
+        {'0', false, false, {'0', 0x0B, false}},
+        {'9', false, false, {'9', 0x0A, false}},
+        {0x60, false, true, {0x60, 0x52, false}},
+        {0x69, false, true, {0x69, 0x49, false}},
+        {0x70, false, false, {0x70, 0x3B, false}},
+        {0x7B, false, false, {0x7B, 0x58, false}},
+        {VK_RETURN, false, false, {VK_RETURN, 0x1C, false}},
+        {VK_RETURN, false, true, {VK_RETURN, 0x1C, true}},
+        {VK_SHIFT, false, false, {VK_SHIFT, 0x2A, false}},
+        {VK_SHIFT, true, false, {VK_SHIFT, 0x36, false}},
+        {VK_CONTROL, true, false, {VK_CONTROL, 0x1D, true}},
+        {VK_MENU, false, false, {VK_MENU, 0x38, false}},
+        {VK_LEFT, false, false, {VK_LEFT, 0x4B, true}},
+        {VK_SPACE, true, true, {VK_SPACE, 0x39, false}},
+        {0x2E, false, false, {0x2E, 0x53, true}},
+        {0x5B, false, false, {0, 0, false}},   // the Windows key
+        {0, false, false, {0, 0, false}},
+        {300, false, false, {0, 0, false}},
+    };
+    for (const Case& c : cases) {
+        const KeyCode got = KeyFromVk(c.vk, c.right, c.keypad);
+        EXPECT_EQ(got.vk, c.want.vk) << c.vk;
+        EXPECT_EQ(got.scancode, c.want.scancode) << c.vk;
+        EXPECT_EQ(got.extended, c.want.extended) << c.vk;
+    }
+}
+
 }  // namespace
