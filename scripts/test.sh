@@ -86,7 +86,7 @@ run_web_tests() {
   local web_test="$root/build/web-test" status=0
   echo "== browser tests: building the site and the lockstep module ($((SECONDS - start_s)) s so far) =="
   source "$root/scripts/web_build.bash"
-  qelvaro_build_web "$root"
+  qelvaro_build_web "$root" "$release_dir/bake_glyphs"
   emcmake cmake -S "$root" -B "$web_test" -DCMAKE_BUILD_TYPE=Release -DQELVARO_TESTS=OFF -DQELVARO_BENCH=OFF \
         -DQELVARO_WEB_TESTS=ON -DQELVARO_GLYPH_TABLE="$root/build/web-glyphs/glyph_table.inc" >/dev/null
   cmake --build "$web_test" --target qelvaro_lockstep -j"$jobs"
@@ -103,7 +103,7 @@ run_web_tests() {
 if [ "$only" = web ]; then
   echo "== browser tests: the release build's reference_frames in ${release_dir#"$root"/} =="
   cmake -S "$root" -B "$release_dir" "${release_options[@]}" >/dev/null
-  cmake --build "$release_dir" --target reference_frames -j"$jobs"
+  cmake --build "$release_dir" --target reference_frames bake_glyphs -j"$jobs"
   run_web_tests
 elif [ "$only" != sanitize ]; then
   echo "== release build: configuring and building in ${release_dir#"$root"/} (-j$jobs; $((SECONDS - start_s)) s so far) =="
