@@ -1,6 +1,6 @@
 // The one UTF-8 decoder and encoder of platform/: text.cpp decodes the
-// strings it draws with it, the SDL backend the text the keyboard types; the
-// glyph sources encode the characters they name in error messages.
+// strings it draws with it, the window backends the text the keyboard types;
+// the glyph sources encode the characters they name in error messages.
 #pragma once
 
 #include <string>

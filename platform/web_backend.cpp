@@ -19,6 +19,7 @@
 
 #include "platform/backend.h"
 #include "platform/input.h"
+#include "platform/utf8.h"
 
 namespace {
 
@@ -62,19 +63,10 @@ KeyCode MapKey(const EmscriptenKeyboardEvent& e) {
 // anything typed with Ctrl, Alt or Meta).
 uint32_t TypedCharacter(const EmscriptenKeyboardEvent& e) {
     if (e.ctrlKey || e.altKey || e.metaKey) return 0;
-    const auto* s = reinterpret_cast<const unsigned char*>(e.key);
-    if (s[0] < 0x80) return s[0] >= 0x20 && s[1] == 0 ? s[0] : 0;
-    uint32_t cp = 0;
-    int length = 0;
-    if ((s[0] & 0xE0) == 0xC0) cp = s[0] & 0x1F, length = 2;
-    else if ((s[0] & 0xF0) == 0xE0) cp = s[0] & 0x0F, length = 3;
-    else if ((s[0] & 0xF8) == 0xF0) cp = s[0] & 0x07, length = 4;
-    else return 0;
-    for (int i = 1; i < length; ++i) {
-        if ((s[i] & 0xC0) != 0x80) return 0;
-        cp = cp << 6 | (s[i] & 0x3F);
-    }
-    return s[length] == 0 ? cp : 0;
+    const auto* p = reinterpret_cast<const unsigned char*>(e.key);
+    char32_t cp = 0;
+    if (*p == 0 || !NextCodePoint(p, cp) || *p != 0 || cp < 0x20) return 0;
+    return cp;
 }
 
 // Whether the page should not act on the key as well: the keys the game
