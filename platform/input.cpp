@@ -31,6 +31,7 @@ struct Queue {
 
 Queue g_queue;
 bool g_held[256];
+uint32_t g_keyReads = 0;
 
 void Pump() {
     const PlatformBackend& backend = CurrentPlatformBackend();
@@ -133,7 +134,10 @@ void InputSetKeyHeld(int vk, bool held) {
 
 void InputReleaseAllKeys() { std::memset(g_held, 0, sizeof g_held); }
 
+uint32_t InputKeyReads() { return g_keyReads; }
+
 int16_t GetAsyncKeyState(int vk) {
+    ++g_keyReads;
     if (vk < 0 || vk >= 256 || !g_held[vk]) return 0;
     return static_cast<int16_t>(0x8000);
 }

@@ -90,6 +90,10 @@ int InputQueueSize();
 void InputClear();
 void InputSetKeyHeld(int vk, bool held);
 void InputReleaseAllKeys();  // focus lost: nothing stays held
+// How many times the game has read the held keys (GetAsyncKeyState). A level
+// in play reads them every frame and the menus never do, so a backend that
+// shows controls only during play compares this count between its pumps.
+uint32_t InputKeyReads();
 
 // The keys a backend reports: virtual-key code, set-1 scan code and the
 // extended flag. Both window backends name a key by its virtual key (and

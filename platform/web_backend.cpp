@@ -77,35 +77,40 @@ bool KeepFromPage(const EmscriptenKeyboardEvent& e, const KeyCode& info) {
     return !(info.vk >= 0x70 && info.vk <= 0x7B);  // F1..F12 stay the browser's
 }
 
+// Notes a key going down or up as the desktop reports it: the held state,
+// the key message and, for a key going down, the character it types (0 for
+// none; Backspace, Tab, Enter and Escape type their control characters).
+void NoteKey(const KeyCode& info, bool down, bool repeat, bool ctrl, bool shift, uint32_t typed) {
+    NoteHeld(info.vk, down);
+    ExMessage ev{};
+    ev.message = down ? WM_KEYDOWN : WM_KEYUP;
+    ev.ctrl = ctrl;
+    ev.shift = shift;
+    ev.vkcode = static_cast<uint8_t>(info.vk);
+    ev.scancode = info.scancode;
+    ev.extended = info.extended;
+    ev.prevdown = down ? repeat : true;
+    NoteMessage(ev);
+    if (!down) return;
+    uint32_t ch = typed;
+    switch (info.vk) {
+        case VK_BACK: case VK_TAB: case VK_RETURN: case VK_ESCAPE: ch = static_cast<uint32_t>(info.vk); break;
+        default: break;
+    }
+    if (ch == 0) return;
+    ExMessage c{};
+    c.message = WM_CHAR;
+    c.ctrl = ctrl;
+    c.shift = shift;
+    c.ch = ch;
+    NoteMessage(c);
+}
+
 EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void*) {
     const bool down = type == EMSCRIPTEN_EVENT_KEYDOWN;
     const KeyCode info = MapKey(*e);
     if (info.vk == 0) return EM_FALSE;
-    NoteHeld(info.vk, down);
-    ExMessage ev{};
-    ev.message = down ? WM_KEYDOWN : WM_KEYUP;
-    ev.ctrl = e->ctrlKey;
-    ev.shift = e->shiftKey;
-    ev.vkcode = static_cast<uint8_t>(info.vk);
-    ev.scancode = info.scancode;
-    ev.extended = info.extended;
-    ev.prevdown = down ? e->repeat != 0 : true;
-    NoteMessage(ev);
-    if (down) {
-        uint32_t ch = 0;
-        switch (info.vk) {
-            case VK_BACK: case VK_TAB: case VK_RETURN: case VK_ESCAPE: ch = static_cast<uint32_t>(info.vk); break;
-            default: ch = TypedCharacter(*e); break;
-        }
-        if (ch != 0) {
-            ExMessage c{};
-            c.message = WM_CHAR;
-            c.ctrl = e->ctrlKey;
-            c.shift = e->shiftKey;
-            c.ch = ch;
-            NoteMessage(c);
-        }
-    }
+    NoteKey(info, down, e->repeat != 0, e->ctrlKey, e->shiftKey, down ? TypedCharacter(*e) : 0);
     return KeepFromPage(*e, info) ? EM_TRUE : EM_FALSE;
 }
 
@@ -197,12 +202,76 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
     return EM_FALSE;
 }
 
+// ----------------------------------------------- touch and gamepads ----
+
+// Keys pressed by the page's touch controls and by gamepads, as the keyboard
+// would press them: the game cannot tell them apart.
+void NoteVirtualKey(int vk, bool down) {
+    NoteKey(KeyFromVk(vk, false, false), down, false, false, false, 0);
+}
+
+// The gamepad keys, one bit each, in the order of kPadKeys.
+constexpr int kPadKeys[] = {VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT, VK_SPACE, VK_ESCAPE};
+uint32_t g_padHeld = 0;
+
+// The keys the connected gamepads hold now, as bits of kPadKeys, from the
+// standard mapping: the d-pad (buttons 12 to 15) or the left stick past half
+// its travel for the arrows, the south button (0) for Space, the east button
+// (1) or Back/Select (8) for Escape. Gamepads are only read, never waited on:
+// the browser sends no event when a button changes.
+EM_JS(uint32_t, ReadGamepads, (), {
+    if (!navigator.getGamepads) return 0;
+    var pads = navigator.getGamepads();
+    var bits = 0;
+    for (var i = 0; pads && i < pads.length; i++) {
+        var p = pads[i];
+        if (!p || !p.connected) continue;
+        var b = function (n) { return n < p.buttons.length && (p.buttons[n].pressed || p.buttons[n].value > 0.5); };
+        var x = p.axes.length > 0 ? p.axes[0] : 0, y = p.axes.length > 1 ? p.axes[1] : 0;
+        if (b(12) || y < -0.5) bits |= 1;
+        if (b(13) || y > 0.5) bits |= 2;
+        if (b(14) || x < -0.5) bits |= 4;
+        if (b(15) || x > 0.5) bits |= 8;
+        if (b(0)) bits |= 16;
+        if (b(1) || b(8)) bits |= 32;
+    }
+    return bits;
+});
+
+void PollGamepads() {
+    const uint32_t now = ReadGamepads();
+    for (size_t i = 0; i < sizeof kPadKeys / sizeof kPadKeys[0]; ++i) {
+        const uint32_t bit = 1u << i;
+        if ((now ^ g_padHeld) & bit) NoteVirtualKey(kPadKeys[i], (now & bit) != 0);
+    }
+    g_padHeld = now;
+}
+
+// Whether a level is in play: the game read the held keys in the last
+// 200 ms (it reads them every frame of a level, never in the menus). The
+// page is told when that changes, to show its touch controls only then.
+uint32_t g_keyReadsSeen = 0;
+double g_keysReadAt = -1e9;
+bool g_playing = false;
+
+void NotePlaying() {
+    const uint32_t reads = InputKeyReads();
+    const double now = emscripten_get_now();
+    if (reads != g_keyReadsSeen) g_keysReadAt = now;
+    g_keyReadsSeen = reads;
+    const bool playing = now - g_keysReadAt < 200;
+    if (playing == g_playing) return;
+    g_playing = playing;
+    EM_ASM({ if (Module.onPlaying) Module.onPlaying($0 !== 0); }, playing ? 1 : 0);
+}
+
 void Listen(bool on) {
     void* none = nullptr;
     auto key = on ? OnKey : nullptr;
     auto mouse = on ? OnMouse : nullptr;
-    emscripten_set_keydown_callback(kCanvas, none, EM_TRUE, key);
-    emscripten_set_keyup_callback(kCanvas, none, EM_TRUE, key);
+    // Keys pressed anywhere on the page go to the game, whatever has focus.
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, none, EM_TRUE, key);
+    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, none, EM_TRUE, key);
     emscripten_set_mousedown_callback(kCanvas, none, EM_TRUE, mouse);
     emscripten_set_mouseup_callback(kCanvas, none, EM_TRUE, mouse);
     emscripten_set_mousemove_callback(kCanvas, none, EM_TRUE, mouse);
@@ -294,6 +363,7 @@ void Present(const uint32_t* pixels, int width, int height, const FrameChange& c
 }
 
 void Pump() {
+    PollGamepads();
     for (const Pending& p : g_pending) {
         switch (p.kind) {
             case Pending::kMessage: InputPush(p.message); break;
@@ -308,6 +378,7 @@ void Pump() {
         }
     }
     g_pending.clear();
+    NotePlaying();
 }
 
 uint32_t Ticks() {
@@ -336,3 +407,37 @@ const PlatformBackend kWebBackend = {"web", Open, Close, Present, Pump, Ticks, S
 }  // namespace
 
 void UseWebBackend() { SetPlatformBackend(&kWebBackend); }
+
+// Called by the page's touch controls (app/web/index.html) between the
+// game's pumps.
+extern "C" {
+
+// A key of the touch controls going down (down 1) or up (0).
+EMSCRIPTEN_KEEPALIVE void qelvaro_touch_key(int vk, int down) {
+    if (g_open && vk > 0 && vk < 256) NoteVirtualKey(vk, down != 0);
+}
+
+// A tap at a canvas position in CSS pixels: the pointer moves there and, for
+// button 0 (left) or 2 (right), the button goes down and up, both in the
+// same pump so the menus take them as one click. Any other button only
+// moves the pointer.
+EMSCRIPTEN_KEEPALIVE void qelvaro_touch_tap(int cssX, int cssY, int button) {
+    int x = 0, y = 0;
+    if (!g_open || !CanvasToFrame(cssX, cssY, &x, &y)) return;
+    ExMessage ev{};
+    ev.x = static_cast<int16_t>(x);
+    ev.y = static_cast<int16_t>(y);
+    ev.message = WM_MOUSEMOVE;
+    NoteMessage(ev);
+    if (button != 0 && button != 2) return;
+    const bool left = button == 0;
+    ev.message = left ? WM_LBUTTONDOWN : WM_RBUTTONDOWN;
+    ev.lbutton = left;
+    ev.rbutton = !left;
+    NoteMessage(ev);
+    ev.message = left ? WM_LBUTTONUP : WM_RBUTTONUP;
+    ev.lbutton = ev.rbutton = false;
+    NoteMessage(ev);
+}
+
+}  // extern "C"

@@ -1,7 +1,8 @@
 # qelvaro_build_web ROOT [BAKE_GLYPHS]: bakes the glyph table with a desktop
 # build's bake_glyphs (the one given, else its own in build/web-glyphs) and
-# builds the browser version with emscripten into build/web; the site is
-# build/web/site. Sourced by web.sh and test.sh (which gives the release
+# builds the browser version with emscripten into build/web, and its module
+# for browsers without WebAssembly SIMD into build/web-plain; the site, with
+# both modules, is build/web/site. Sourced by web.sh and test.sh (which gives the release
 # build's).
 qelvaro_build_web() {
   local root="$1" bake="${2:-}" jobs
@@ -23,4 +24,10 @@ qelvaro_build_web() {
         -DQELVARO_TESTS=OFF -DQELVARO_BENCH=OFF \
         -DQELVARO_GLYPH_TABLE="$root/build/web-glyphs/glyph_table.inc" >/dev/null
   cmake --build "$root/build/web" --target qelvaro_web -j"$jobs"
+  echo "== building the module without SIMD in build/web-plain =="
+  emcmake cmake -S "$root" -B "$root/build/web-plain" -DCMAKE_BUILD_TYPE=Release \
+        -DQELVARO_TESTS=OFF -DQELVARO_BENCH=OFF -DQELVARO_WEB_SIMD=OFF \
+        -DQELVARO_SITE_DIR="$root/build/web/site" \
+        -DQELVARO_GLYPH_TABLE="$root/build/web-glyphs/glyph_table.inc" >/dev/null
+  cmake --build "$root/build/web-plain" --target qelvaro_web -j"$jobs"
 }

@@ -5,12 +5,21 @@
 # ASYNCIFY lets the game's blocking Sleep and waits return to the browser
 # and resume; it must see the calls made through the backend's function
 # table, so indirect calls are not ignored.
-set(QELVARO_SITE_DIR ${PROJECT_BINARY_DIR}/site)
+#
+# The module without SIMD (QELVARO_WEB_SIMD=OFF) is qelvaro-plain.js and
+# .wasm; its build puts them into the SIMD build's site (QELVARO_SITE_DIR),
+# and the page loads one of the two.
+set(QELVARO_SITE_DIR ${PROJECT_BINARY_DIR}/site CACHE PATH "Folder of the browser site")
+if(QELVARO_WEB_SIMD)
+  set(QELVARO_WEB_MODULE qelvaro)
+else()
+  set(QELVARO_WEB_MODULE qelvaro-plain)
+endif()
 
 add_executable(qelvaro_web app/web_main.cpp platform/web_backend.cpp)
 target_link_libraries(qelvaro_web PRIVATE game)
 set_target_properties(qelvaro_web PROPERTIES
-  OUTPUT_NAME qelvaro
+  OUTPUT_NAME ${QELVARO_WEB_MODULE}
   SUFFIX .js
   RUNTIME_OUTPUT_DIRECTORY ${QELVARO_SITE_DIR})
 target_link_options(qelvaro_web PRIVATE
