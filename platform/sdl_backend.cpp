@@ -411,6 +411,79 @@ bool LeavingMotion() {
            next.type == SDL_WINDOWEVENT && next.window.event == SDL_WINDOWEVENT_LEAVE;
 }
 
+// ------------------------------------------------------------ gamepads ----
+
+// Gamepads press the keys a level reads, as the keyboard would: the d-pad
+// or the left stick past half its travel the arrows, the south button (A,
+// Cross) Space, the east button (B, Circle) or Back Escape. Pads come and go
+// while the game runs (SDL reports the ones present at start as added too).
+constexpr int kPadKeys[] = {VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT, VK_SPACE, VK_ESCAPE};
+constexpr int16_t kStickHalf = 16384;
+std::vector<SDL_GameController*> g_pads;
+uint32_t g_padHeld = 0;  // bits of kPadKeys the pads hold, as the game was told
+
+uint32_t PadBits(SDL_GameController* pad) {
+    auto button = [pad](SDL_GameControllerButton b) { return SDL_GameControllerGetButton(pad, b) != 0; };
+    const int x = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX);
+    const int y = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY);
+    uint32_t bits = 0;
+    if (button(SDL_CONTROLLER_BUTTON_DPAD_UP) || y < -kStickHalf) bits |= 1;
+    if (button(SDL_CONTROLLER_BUTTON_DPAD_DOWN) || y > kStickHalf) bits |= 2;
+    if (button(SDL_CONTROLLER_BUTTON_DPAD_LEFT) || x < -kStickHalf) bits |= 4;
+    if (button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT) || x > kStickHalf) bits |= 8;
+    if (button(SDL_CONTROLLER_BUTTON_A)) bits |= 16;
+    if (button(SDL_CONTROLLER_BUTTON_B) || button(SDL_CONTROLLER_BUTTON_BACK)) bits |= 32;
+    return bits;
+}
+
+// Tells the game what changed between the keys the pads hold now and those
+// it was told about.
+void SyncPadKeys() {
+    uint32_t now = 0;
+    for (SDL_GameController* pad : g_pads) now |= PadBits(pad);
+    for (size_t i = 0; i < sizeof kPadKeys / sizeof kPadKeys[0]; ++i) {
+        const uint32_t bit = 1u << i;
+        if (((now ^ g_padHeld) & bit) == 0) continue;
+        const bool down = (now & bit) != 0;
+        const KeyCode info = KeyFromVk(kPadKeys[i], false, false);
+        InputSetKeyHeld(info.vk, down);
+        ExMessage ev = BaseMessage(down ? WM_KEYDOWN : WM_KEYUP);
+        ev.vkcode = static_cast<uint8_t>(info.vk);
+        ev.scancode = info.scancode;
+        ev.extended = info.extended;
+        ev.prevdown = !down;
+        InputPush(ev);
+        if (down && info.vk == VK_ESCAPE) PushChar(VK_ESCAPE);
+    }
+    g_padHeld = now;
+}
+
+void HandlePadEvent(const SDL_Event& e) {
+    if (e.type == SDL_CONTROLLERDEVICEADDED) {
+        if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
+            const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
+            bool known = false;
+            for (SDL_GameController* p : g_pads) known |= SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(p)) == id;
+            if (known) SDL_GameControllerClose(pad);
+            else g_pads.push_back(pad);
+        }
+    } else if (e.type == SDL_CONTROLLERDEVICEREMOVED) {
+        for (size_t i = 0; i < g_pads.size(); ++i) {
+            if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(g_pads[i])) != e.cdevice.which) continue;
+            SDL_GameControllerClose(g_pads[i]);
+            g_pads.erase(g_pads.begin() + static_cast<long>(i));
+            break;
+        }
+    }
+    SyncPadKeys();
+}
+
+void ClosePads() {
+    for (SDL_GameController* pad : g_pads) SDL_GameControllerClose(pad);
+    g_pads.clear();
+    g_padHeld = 0;
+}
+
 void HandleEvent(const SDL_Event& e) {
     switch (e.type) {
         case SDL_QUIT:
@@ -443,6 +516,13 @@ void HandleEvent(const SDL_Event& e) {
             break;
         case SDL_TEXTINPUT:
             PushText(e.text.text);
+            break;
+        case SDL_CONTROLLERDEVICEADDED:
+        case SDL_CONTROLLERDEVICEREMOVED:
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+        case SDL_CONTROLLERAXISMOTION:
+            HandlePadEvent(e);
             break;
         default:
             break;
@@ -495,6 +575,10 @@ bool Open(int width, int height, const char* title, char* error, int errorSize) 
         SDL_Quit();
         return false;
     }
+    // Gamepads are a bonus: without them (no joystick support here) the
+    // game runs on the keyboard and mouse alone.
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+    g_padHeld = 0;
     // Without a display SDL quietly falls back to a driver that shows nothing;
     // a game nobody can see is a failure unless that driver was asked for.
     const char* driver = SDL_GetCurrentVideoDriver();
@@ -531,6 +615,7 @@ bool Open(int width, int height, const char* title, char* error, int errorSize) 
 
 void Close() {
     if (!g_window) return;
+    ClosePads();
     SDL_DestroyWindow(g_window);
     g_window = nullptr;
     g_surface = nullptr;

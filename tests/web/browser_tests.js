@@ -5,6 +5,9 @@
 //   node tests/web/browser_tests.js --site build/web/site \
 //        --lockstep build/web-test/lockstep --reference DIR [--out DIR]
 //
+// The checks of phones, tablets, gamepads and the module without SIMD are in
+// touch_checks.js, run from here.
+//
 // DIR is what tests/web/reference_frames writes (frames and manifest.json);
 // every position and colour used here comes from that manifest. Each check
 // prints "PASS <name>" or "FAIL <name>: <why>", the last line
@@ -18,6 +21,7 @@ const os = require('os');
 const path = require('path');
 const zlib = require('zlib');
 const { Browser, sleep } = require('./cdp');
+const { touchChecks } = require('./touch_checks');
 
 const FIXTURES = ['level1_won.txt', 'level3_crash.txt', 'three_levels.txt'];
 
@@ -188,9 +192,9 @@ class Session {
 
   // A fresh tab (the one before it closed) with the page loaded and the
   // helpers in it.
-  async open(p, width = this.manifest.width, height = this.manifest.height) {
+  async open(p, width = this.manifest.width, height = this.manifest.height, device = {}) {
     await this.closePage();
-    this.page = await this.browser.newPage(width, height);
+    this.page = await this.browser.newPage(width, height, device);
     this.pageUrl = p;
     await this.page.goto(this.url(p));
     await this.page.evaluate(PAGE_HELPERS);
@@ -205,8 +209,8 @@ class Session {
   }
 
   // The player's page with its first frame on the canvas.
-  async openGame(width, height) {
-    const page = await this.open('site/index.html', width, height);
+  async openGame(width, height, device = {}, query = '') {
+    const page = await this.open(`site/index.html${query}`, width, height, device);
     await page.waitFor("document.getElementById('status').hidden", 20000);
     return page;
   }
@@ -431,6 +435,7 @@ async function main() {
     await screenChecks(s);
     await lockstepChecks(s);
     await inputChecks(s);
+    await touchChecks(s, { check, fail });
     await s.closePage();
     const notFound = server.log.split('\n').filter((l) => / 404 /.test(l));
     await check('no errors in the browser console, no missing files', async () => {

@@ -81,7 +81,11 @@ class Browser {
     return () => { this.listeners = this.listeners.filter((l) => l !== wrapped); };
   }
 
-  async newPage(width = 800, height = 600) {
+  // A blank tab whose viewport is width x height CSS pixels; device.scale
+  // device pixels per CSS pixel (1 unless given), device.mobile a phone's
+  // viewport rules, device.touch a touch screen (touch events, a coarse
+  // pointer).
+  async newPage(width = 800, height = 600, device = {}) {
     const { targetId } = await this.send('Target.createTarget', { url: 'about:blank' });
     const { sessionId } = await this.send('Target.attachToTarget', { targetId, flatten: true });
     const page = new Page(this, targetId, sessionId);
@@ -89,8 +93,9 @@ class Browser {
     await page.send('Runtime.enable');
     await page.send('Log.enable');
     await page.send('Emulation.setDeviceMetricsOverride', {
-      width, height, deviceScaleFactor: 1, mobile: false,
+      width, height, deviceScaleFactor: device.scale || 1, mobile: !!device.mobile,
     });
+    if (device.touch) await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
     return page;
   }
 
@@ -170,6 +175,14 @@ class Page {
     return this.send('Input.dispatchMouseEvent', {
       type, x, y, button: type === 'mouseMoved' ? 'none' : button,
       buttons: type === 'mousePressed' ? (button === 'right' ? 2 : 1) : 0, clickCount,
+    });
+  }
+
+  // A touch event: points are the fingers down after it, each {id, x, y};
+  // a finger left out of a touchMove is lifted. touchEnd lifts all.
+  touch(type, points = []) {
+    return this.send('Input.dispatchTouchEvent', {
+      type, touchPoints: points.map((p) => ({ x: p.x, y: p.y, id: p.id, radiusX: 2, radiusY: 2, force: 1 })),
     });
   }
 

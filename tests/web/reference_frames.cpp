@@ -8,7 +8,7 @@
 // order (R, G, B, 255), rows top to bottom. OUT_DIR/manifest.json: each
 // screen's file and how to reach it (mouse steps from a fresh start, or a
 // fixture and a frame index for the lockstep module), the main menu's
-// buttons, the palette colours, the coordinate readout's box and the wave's
+// and level selection's buttons, the palette colours, the coordinate readout's box and the wave's
 // cool-down bar.
 //
 // Run by scripts/test.sh from the release build. Exits 1 when a frame is
@@ -119,6 +119,7 @@ int main(int argc, char** argv) {
     }
     const std::string dir = std::string(argv[1]) + "/";
     InitMainBtn();
+    InitLevelBtn();
     const std::vector<InputScreen> inputs = {
         {"menu_idle", soak::Screen::Main, {}},
         {"menu_hover", soak::Screen::Main, Hover(btnStart)},
@@ -183,9 +184,17 @@ int main(int argc, char** argv) {
         const Button& b = *buttons[i].second;
         out << (i ? ", " : "") << "\"" << buttons[i].first << "\": " << Rect(b.x, b.y, b.w, b.h);
     }
+    out << "},\n  \"levelButtons\": {";
+    const std::pair<const char*, const Button*> levelButtons[] = {
+        {"btnL1", &btnL1}, {"btnL2", &btnL2}, {"btnL3", &btnL3}, {"btnBack", &btnBack}};
+    for (size_t i = 0; i < 4; ++i) {
+        const Button& b = *levelButtons[i].second;
+        out << (i ? ", " : "") << "\"" << levelButtons[i].first << "\": " << Rect(b.x, b.y, b.w, b.h);
+    }
     out << "},\n  \"colours\": {\"sky\": " << Colour(kSkyColour) << ", \"buttonBody\": " << Colour(kButtonBodyColour)
         << ", \"buttonHover\": " << Colour(kButtonHoverColour) << ", \"field\": " << Colour(kFieldColour)
         << ", \"wave\": " << Colour(kWaveColour) << ", \"text\": " << Colour(kTextColour)
+        << ", \"searchUav\": " << Colour(kSearchUavColour) << ", \"victoryBg\": " << Colour(kVictoryBgColour)
         << ", \"waveReady\": " << Colour(kCDReadyColour) << ", \"waveCooling\": " << Colour(kCDCoolingColour) << "},\n"
         << "  \"readout\": " << Rect(readout.x, readout.y, readout.w, readout.h) << ",\n"
         << "  \"waveBar\": " << Rect(waveBar.x, waveBar.y, waveBar.w, waveBar.h) << "\n}\n";
