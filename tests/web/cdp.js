@@ -84,7 +84,9 @@ class Browser {
   // A blank tab whose viewport is width x height CSS pixels; device.scale
   // device pixels per CSS pixel (1 unless given), device.mobile a phone's
   // viewport rules, device.touch a touch screen (touch events, a coarse
-  // pointer).
+  // pointer), device.dateNow a fixed value for the page's Date.now (the
+  // game seeds its levels from the time, so the levels are the same on
+  // every run).
   async newPage(width = 800, height = 600, device = {}) {
     const { targetId } = await this.send('Target.createTarget', { url: 'about:blank' });
     const { sessionId } = await this.send('Target.attachToTarget', { targetId, flatten: true });
@@ -96,6 +98,9 @@ class Browser {
       width, height, deviceScaleFactor: device.scale || 1, mobile: !!device.mobile,
     });
     if (device.touch) await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+    if (device.dateNow !== undefined) {
+      await page.send('Page.addScriptToEvaluateOnNewDocument', { source: `Date.now = () => ${Number(device.dateNow)};` });
+    }
     return page;
   }
 

@@ -7,7 +7,10 @@
 'use strict';
 const { sleep } = require('./cdp');
 
-const PHONE = { mobile: true, touch: true };
+// The levels of the game started at second 3 of the epoch: the drone has
+// room to fly every way these checks fly it.
+const SEEDED = { dateNow: 3000 };
+const PHONE = { mobile: true, touch: true, ...SEEDED };
 const PORTRAIT = [390, 844];
 const LANDSCAPE = [844, 390];
 const CONTROLS = ['up', 'down', 'left', 'right', 'wave', 'back'];
@@ -63,6 +66,25 @@ async function settledDrone(s) {
   }
   throw new Error(`the search drone did not settle (last seen ${JSON.stringify(last)})`);
 }
+
+// Records the search drone's position at every frame the page paints,
+// until __track.stop() returns them.
+const track = (colour) => `(() => {
+  const c = ${JSON.stringify(colour)};
+  window.__track = { path: [], on: true, stop() { this.on = false; return this.path; } };
+  const look = () => {
+    if (!__track.on) return;
+    const d = __q.pixels('#canvas');
+    let n = 0, sx = 0, sy = 0;
+    for (let i = 0; i < d.length; i += 4) {
+      if (d[i] === c[0] && d[i + 1] === c[1] && d[i + 2] === c[2]) { n++; sx += (i / 4) % 800; sy += Math.floor(i / 4 / 800); }
+    }
+    const last = __track.path[__track.path.length - 1];
+    if (n && (!last || last.x !== sx / n || last.y !== sy / n)) __track.path.push({ x: sx / n, y: sy / n });
+    requestAnimationFrame(look);
+  };
+  requestAnimationFrame(look);
+})()`;
 
 async function tap(page, p, holdMs = 40) {
   await page.touch('touchStart', [{ id: 1, ...p }]);
@@ -181,19 +203,26 @@ async function phoneChecks(s, { check, fail }) {
     if (!(after.y > before.y + 16)) throw new Error(`the drone went from ${JSON.stringify(before)} to ${JSON.stringify(after)}`);
   });
   await step('touch: a finger slid from left to up turns the drone without lifting', async () => {
-    const start = await settledDrone(s);
+    await settledDrone(s);
+    await page.evaluate(track(s.manifest.colours.searchUav));
     await page.touch('touchStart', [{ id: 1, ...(await controlPoint(page, 'left')) }]);
-    await sleep(150);
+    await sleep(200);
     await page.touch('touchMove', [{ id: 1, ...(await controlPoint(page, 'up')) }]);
-    const turned = await drone(s);
-    await sleep(250);
+    await sleep(300);
     await page.touch('touchEnd');
-    const end = await settledDrone(s);
-    if (!turned || !(turned.x < start.x - 8)) throw new Error(`left did not move it: ${JSON.stringify(start)} to ${JSON.stringify(turned)}`);
-    // After the slide it only goes up: x stays within a step of the turn.
-    if (!(end.y < turned.y - 16) || end.x < turned.x - 9) {
-      throw new Error(`after the slide the drone went from ${JSON.stringify(turned)} to ${JSON.stringify(end)}`);
+    await settledDrone(s);
+    const path = await page.evaluate('__track.stop()');
+    // Each move between two positions seen: left first, then up, nothing else.
+    const moves = [];
+    for (let i = 1; i < path.length; i++) {
+      const dx = path[i].x - path[i - 1].x, dy = path[i].y - path[i - 1].y;
+      const way = dx < 0 && dy === 0 ? 'left' : dx === 0 && dy < 0 ? 'up' : dx < 0 && dy < 0 ? 'up-left' : `(${dx}, ${dy})`;
+      if (moves[moves.length - 1] !== way) moves.push(way);
     }
+    // A drone passing over something else's pixels shifts their mean a
+    // little sideways: a step both up and left is no turn either way.
+    const ways = moves.filter((m) => m !== 'up-left').filter((m, i, a) => i === 0 || m !== a[i - 1]).join(' ');
+    if (ways !== 'left up') throw new Error(`the drone went ${moves.join(', then ')}`);
   });
   await step('touch: a finger slid off a control releases it', async () => {
     const start = await settledDrone(s);
@@ -298,7 +327,7 @@ const SCRIPTED_PAD = `(() => {
 async function gamepadAndKeyboardChecks(s, { check }) {
   const { buttons, colours, width, height } = s.manifest;
   await check('gamepad: a scripted pad moves the drone (stick and d-pad) and sends a wave', async () => {
-    const page = await s.openGame(width, height);
+    const page = await s.openGame(width, height, SEEDED);
     await page.evaluate(SCRIPTED_PAD);
     await s.steps([{ type: 'move', x: 400, y: 300 }]);
     const b = buttons.btnStart;
@@ -334,7 +363,7 @@ async function gamepadAndKeyboardChecks(s, { check }) {
     await page.waitFor(onMainMenu(s), 5000).catch(() => { throw new Error('button B did not return to the menu'); });
   });
   await check('keyboard: keys reach the game without a first click, and after a click on the margin', async () => {
-    const page = await s.openGame(width + 200, height);
+    const page = await s.openGame(width + 200, height, SEEDED);
     const focused = await page.evaluate("document.activeElement === document.getElementById('canvas')");
     if (!focused) throw new Error('the canvas has no focus after loading');
     // The margin: left of the frame.
