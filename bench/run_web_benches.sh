@@ -8,6 +8,10 @@
 #   4. idle CPU        CPU time of each browser process over 10 s on the idle
 #                      main menu, pointer still, vs a page that only wakes
 #                      up every 10 ms as the menu loop does
+#   5. phones          the level-3 frame with the CPU throttled 4x and 6x, as
+#                      a share of the 16 ms frame; frames from a touchstart
+#                      on the d-pad to the first frame showing the drone
+#                      moved; the no-SIMD page's transfer size
 #
 #   bash bench/run_web_benches.sh      (builds build/web and build/bench-native)
 #
@@ -43,7 +47,7 @@ for _ in $(seq 1 100); do
   sleep 0.1
 done
 out="$(node "$root/bench/web_bench.js" "http://127.0.0.1:$port" "$batches")"
-echo "$out" | grep -E '^(file|idle_cpu_percent|timer_cpu_percent|page_errors)' || true
+echo "$out" | grep -E '^(file|plain_file|idle_cpu_percent|timer_cpu_percent|page_errors)' || true
 get() { echo "$out" | awk -v k="$1" '$1 == k {print $2}'; }
 echo
 printf '%-22s %12s %12s %8s\n' figure browser native ratio
@@ -54,4 +58,10 @@ for pair in "level-3 frame (ms):web_level3_ms:$native_level3" "menu frame (ms):w
 done
 printf '%-22s %12s\n' "transfer, raw (B)" "$(get web_bytes)"
 printf '%-22s %12s\n' "transfer, gzip (B)" "$(get web_bytes_gzip)"
+printf '%-22s %12s\n' "no-SIMD page, gzip (B)" "$(get web_plain_bytes_gzip)"
+for rate in 4 6; do
+  value="$(get "web_level3_throttled_${rate}x_ms")"
+  printf '%-22s %12.4f %11.1f%% of 16 ms\n' "level-3 frame, CPU ${rate}x" "$value" "$(awk -v a="$value" 'BEGIN {print 100 * a / 16}')"
+done
+printf '%-22s %12s (max %s, %s touches)\n' "touch to effect (frames)" "$(get touch_frames_median)" "$(get touch_frames_max)" "$(get touch_frames_samples)"
 printf '%-22s %12s\n' "first frame (ms)" "$(get web_first_frame_ms)"

@@ -32,7 +32,96 @@ async function main() {
       times.sort((a, b) => a - b);
       console.log(`${name} ${times[2].toFixed(4)}`);
     }
+    // The level-3 frame on a slower CPU: Chromium's throttling, 4x and 6x,
+    // a stand-in for a mid-range phone; median of five rounds again.
+    for (const rate of [4, 6]) {
+      await bench.send('Emulation.setCPUThrottlingRate', { rate });
+      const times = [];
+      for (let round = 0; round < 5; ++round) {
+        times.push(await bench.evaluate(`Module._BenchFrameMs(${frames.web_level3_ms}, ${Math.max(4, batches >> 2)})`));
+      }
+      times.sort((a, b) => a - b);
+      console.log(`web_level3_throttled_${rate}x_ms ${times[2].toFixed(4)}`);
+    }
+    await bench.send('Emulation.setCPUThrottlingRate', { rate: 1 });
     await browser.send('Target.closeTarget', { targetId: bench.targetId });
+
+    // Each module's page: what it fetches, gzip -9 (the SIMD one below).
+    {
+      const plain = await browser.newPage();
+      const urls = [];
+      await plain.send('Network.enable');
+      await plain.send('Network.setCacheDisabled', { cacheDisabled: true });
+      browser.on('Network.responseReceived', plain.sessionId, (p) => urls.push([p.requestId, p.response.url]));
+      await plain.goto(`${base}/site/index.html?simd=0`);
+      await plain.waitFor('window.qelvaroFirstFrameMs', 20000);
+      await sleep(500);
+      let gz = 0;
+      for (const [id, url] of urls) {
+        const { body, base64Encoded } = await plain.send('Network.getResponseBody', { requestId: id });
+        const bytes = Buffer.from(body, base64Encoded ? 'base64' : 'utf8');
+        gz += zlib.gzipSync(bytes, { level: 9 }).length;
+        console.log(`plain_file ${url.slice(base.length)} ${bytes.length} ${zlib.gzipSync(bytes, { level: 9 }).length}`);
+      }
+      console.log(`web_plain_bytes_gzip ${gz}`);
+      await browser.send('Target.closeTarget', { targetId: plain.targetId });
+    }
+
+    // Touch latency: frames the page shows from a touchstart on the d-pad's
+    // right arrow to the first frame where the drone has moved, on a phone
+    // in landscape, over 20 touches. A frame is one present (all of its
+    // rectangles are put in one task).
+    {
+      const phone = await browser.newPage(844, 390, { mobile: true, touch: true, dateNow: 3000 });
+      await phone.goto(`${base}/site/index.html`);
+      await phone.waitFor('window.qelvaroFirstFrameMs', 20000);
+      await phone.evaluate(`(() => {
+        const shown = Module.onFrameShown;
+        const c = document.getElementById('canvas');
+        const drone = () => {
+          const d = c.getContext('2d').getImageData(0, 0, 800, 600).data;
+          let n = 0, s = 0;
+          for (let i = 0; i < d.length; i += 4) if (d[i] === 255 && d[i + 1] === 200 && d[i + 2] === 40) { n++; s += i; }
+          return n ? s / n : -1;
+        };
+        window.__lat = { frames: 0, inFrame: false, touchedAt: -1, from: 0, results: [] };
+        Module.onFrameShown = function () {
+          shown();
+          if (__lat.inFrame) return;
+          __lat.inFrame = true;
+          queueMicrotask(() => {
+            __lat.inFrame = false;
+            __lat.frames++;
+            if (__lat.touchedAt >= 0 && drone() !== __lat.from) {
+              __lat.results.push(__lat.frames - __lat.touchedAt);
+              __lat.touchedAt = -1;
+            }
+          });
+        };
+        window.addEventListener('touchstart', () => { __lat.from = drone(); __lat.touchedAt = __lat.frames; }, true);
+      })()`);
+      const r = await phone.evaluate("(() => { const r = document.getElementById('canvas').getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; })()");
+      await phone.touch('touchStart', [{ id: 1, x: r[0] + r[2] / 2, y: r[1] + (225 * r[3]) / 600 }]);
+      await sleep(40);
+      await phone.touch('touchEnd');
+      await phone.waitFor("getComputedStyle(document.getElementById('pad')).display !== 'none'", 5000);
+      await sleep(500);
+      await phone.evaluate('__lat.results = []');
+      const keys = ['right', 'left'];
+      for (let i = 0; i < 20; i++) {
+        const b = await phone.evaluate(`(() => { const r = document.querySelector('[data-control=${keys[i % 2]}]').getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2]; })()`);
+        await phone.touch('touchStart', [{ id: 1, x: b[0], y: b[1] }]);
+        await sleep(120);
+        await phone.touch('touchEnd');
+        await sleep(150);
+      }
+      const results = await phone.evaluate('__lat.results');
+      results.sort((a, b) => a - b);
+      console.log(`touch_frames_samples ${results.length}`);
+      console.log(`touch_frames_median ${results[results.length >> 1]}`);
+      console.log(`touch_frames_max ${results[results.length - 1]}`);
+      await browser.send('Target.closeTarget', { targetId: phone.targetId });
+    }
 
     // The player's page: what it loads, the first frame, then the idle menu.
     const page = await browser.newPage();
