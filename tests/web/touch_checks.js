@@ -5,6 +5,8 @@
 // Input.dispatchTouchEvent, gamepads through a scripted
 // navigator.getGamepads.
 'use strict';
+const fs = require('fs');
+const path = require('path');
 const { sleep } = require('./cdp');
 
 // The levels of the game started at second 3 of the epoch: the drone has
@@ -267,6 +269,125 @@ async function phoneChecks(s, { check, fail }) {
   });
 }
 
+// Held-key mask bits of the fixtures' `h` actions.
+const MASK = { up: 1, down: 2, left: 4, right: 8, wave: 16 };
+
+// The fingers holding a mask's keys: one on the pad (its middle moved 50 px
+// towards each arrow held, a corner for two) and one on the wave button.
+function fingersFor(mask, pad, wave) {
+  const out = [];
+  const dx = (mask & MASK.right ? 50 : 0) - (mask & MASK.left ? 50 : 0);
+  const dy = (mask & MASK.down ? 50 : 0) - (mask & MASK.up ? 50 : 0);
+  if (dx || dy) out.push({ id: 1, x: pad.x + dx, y: pad.y + dy });
+  if (mask & MASK.wave) out.push({ id: 2, x: wave.x, y: wave.y });
+  return out;
+}
+
+// A whole level with the touch controls alone: the page's Date.now at second
+// `seed` of the epoch (the game seeds its levels from the time), the page on
+// the browser's virtual clock once loaded, and the fixture's held keys put
+// on the pad and the wave button at their frames. The page shows the controls only from the
+// level's second frame, so every hold comes two frames later than in the
+// fixture: the same moves two frames later, since nothing in a level moves
+// by itself.
+async function wonWithTouchCheck(s, { check }) {
+  await check('touch: level 1 played and won with the touch controls alone (level1_won.txt), ' +
+    'then a long press on the victory screen opens level selection', async () => {
+    const text = fs.readFileSync(path.join(__dirname, '..', 'fixtures', 'level1_won.txt'), 'utf8');
+    const seed = Number(/^seed (\d+)$/m.exec(text)[1]);
+    const holds = text.split('\n').map((l) => /^(\d+) h (\d+)$/.exec(l)).filter(Boolean)
+      .map((m) => ({ frame: Number(m[1]), mask: Number(m[2]) }));
+    const victoryFrame = s.manifest.screens.find((x) => x.name === 'victory').frame;
+    const page = await s.openGame(LANDSCAPE[0], LANDSCAPE[1], { ...PHONE, dateNow: seed * 1000 });
+    // From here on the page's clock moves only when advanced.
+    await page.send('Emulation.setVirtualTimePolicy', { policy: 'pause' });
+    const advance = (ms) => new Promise((resolve) => {
+      const off = s.browser.on('Emulation.virtualTimeBudgetExpired', page.sessionId, () => { off(); resolve(); });
+      page.send('Emulation.setVirtualTimePolicy', { policy: 'advance', budget: ms });
+    });
+    // Touch events made in the page itself: the browser's own input path
+    // waits for painted frames, which the paused clock does not give. Each
+    // finger keeps the target it was put down on, as the browser's would.
+    await page.evaluate(`window.__fingers = {};
+      window.__touch = (type, points) => {
+        const all = (list) => list.map((p) => new Touch({ identifier: p.id, target: __fingers[p.id].target, clientX: p.x, clientY: p.y }));
+        const lifted = type === 'touchend' ? Object.values(__fingers) : [];
+        if (type === 'touchstart') {
+          for (const p of points) __fingers[p.id] = { target: document.elementFromPoint(p.x, p.y) || document.body, p };
+        }
+        const changed = type === 'touchend' ? all(lifted.map((f) => f.p)) : all(points);
+        if (type === 'touchend') __fingers = {};
+        const touches = type === 'touchend' ? [] : all(points);
+        for (const t of changed) {
+          t.target.dispatchEvent(new TouchEvent(type, { bubbles: true, cancelable: true, touches, targetTouches: touches, changedTouches: [t] }));
+        }
+      };`);
+    const touch = (type, points = []) => page.evaluate(`__touch(${JSON.stringify(type.toLowerCase())}, ${JSON.stringify(points)})`);
+    // The game's frames: each frame of a level ends in a 16 ms sleep, a
+    // 16 ms timer of the page; they are counted from the tap on 开始游戏.
+    await page.evaluate(`(() => {
+      // The page's clock as the native tests' headless one: it moves only
+      // by what is slept, when the sleep ends. The game's frames then last
+      // exactly 16 ms each, as in the fixture, and the wave's cool-down ends
+      // at the same frame, whatever the browser's timers do.
+      let clock = Math.round(performance.now());
+      performance.now = () => clock;
+      const set = window.setTimeout;
+      window.__sleeps = 0;
+      window.setTimeout = function (f, ms) {
+        if (ms === 16) __sleeps++;
+        return set.call(this, function () { clock += ms || 0; return f.apply(this, arguments); }, ms);
+      };
+    })()`);
+    const sleeps = () => page.evaluate('__sleeps');
+    // Lets the clock run until the game has begun the sleep after its
+    // frame `n` (counted from 2, the first frame of the level, as in the
+    // fixtures).
+    const untilSleepOf = async (n) => {
+      for (let i = 0; (await sleeps()) < n - 1; i++) {
+        if (i === 5000) throw new Error(`frame ${n} never came`);
+        const behind = n - 1 - (await sleeps());
+        await advance(behind > 1 ? 16 * (behind - 1) - 5 : 3);
+      }
+    };
+    const b = s.manifest.buttons.btnStart;
+    const start = await framePoint(page, b.x + b.w / 2, b.y + b.h / 2);
+    await touch('touchStart', [{ id: 1, ...start }]);
+    await touch('touchEnd');
+    await page.evaluate('__sleeps = 0');
+    // The keys of the fixture's frame f are put down right after the game
+    // began the sleep of frame f + 1, so the update of frame f + 2 reads
+    // them (the controls show from the end of the level's first sleep).
+    const pad = await untilSleepOf(3).then(() => controlPoint(page, 'up')).then((up) => ({ x: up.x, y: up.y + 50 }));
+    const wave = await controlPoint(page, 'wave');
+    let fingers = [];
+    for (const h of holds.filter((x) => x.frame < victoryFrame)) {
+      await untilSleepOf(h.frame + 1);
+      const next = fingersFor(h.mask, pad, wave);
+      // Lifted and put down again, both before the same pump.
+      if (fingers.length) await touch('touchEnd');
+      if (next.length) await touch('touchStart', next);
+      fingers = next;
+    }
+    const victory = `__q.count('#canvas', null, [${JSON.stringify(s.manifest.colours.victoryBg)}]) > 200000`;
+    // The keys stay held into the victory (the fixture lets go at the
+    // victory frame itself).
+    for (let i = 0; !(await page.evaluate(victory)); i++) {
+      if (i === 50) throw new Error('no victory screen within 400 ms of the last hold');
+      await advance(8);
+    }
+    if (fingers.length) await touch('touchEnd');
+    const p = await framePoint(page, 400, 500);
+    await touch('touchStart', [{ id: 1, ...p }]);
+    await advance(700);
+    await touch('touchEnd');
+    for (let i = 0; !(await page.evaluate(onLevelSelect(s))); i++) {
+      if (i === 50) throw new Error('a long press on the victory screen did not open level selection');
+      await advance(20);
+    }
+  });
+}
+
 // The controls of both phone orientations, and a tablet whose frame leaves
 // no room beside it.
 async function layoutChecks(s, { check }) {
@@ -411,6 +532,7 @@ async function plainModuleChecks(s, { check }) {
 
 async function touchChecks(s, results) {
   await phoneChecks(s, results);
+  await wonWithTouchCheck(s, results);
   await layoutChecks(s, results);
   await pictureChecks(s, results);
   await gamepadAndKeyboardChecks(s, results);
