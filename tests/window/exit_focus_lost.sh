@@ -39,13 +39,13 @@ settled_at() {
 
 env -u SDL_VIDEODRIVER "$SMOKE_WINDOW" >/dev/null 2>&1 &
 other_pid=$!
-probe wait smoke_window 10000 || fail "no second window"
+probe wait smoke_window 10000 || fail "no second window within 10000 ms"
 other="$(xdotool search --name '^smoke_window$' | head -1)"
 
 TITLE=screen_driver
 "${SCREEN_DRIVER:?SCREEN_DRIVER must name the screen_driver program}" play >"$work/driver.out" &
 pid=$!
-probe wait "$TITLE" 10000 || fail "no window titled $TITLE"
+probe wait "$TITLE" 10000 || fail "no window titled $TITLE within 10000 ms"
 wid="$(xdotool search --name "^${TITLE}\$" | head -1)"
 xdotool mousemove 1020 760
 wait_not_pixel 5 595 000000 "play"

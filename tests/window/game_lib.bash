@@ -26,7 +26,7 @@ WINDOW_WAIT_MS=10000
 start_game() {
   env -u SDL_VIDEODRIVER "$@" "$QELVARO_EXE" &
   pid=$!
-  probe wait "$TITLE" "$WINDOW_WAIT_MS" || fail "no window titled $TITLE"
+  probe wait "$TITLE" "$WINDOW_WAIT_MS" || fail "no window titled $TITLE shown within $WINDOW_WAIT_MS ms"
   wid="$(xdotool search --name "^${TITLE}\$" | head -1)"
   [ -n "$wid" ] || fail "xdotool cannot find the window"
   # The window opens under the pointer (the screen's centre, over a button):
