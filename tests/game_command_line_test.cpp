@@ -61,7 +61,9 @@ TEST_P(CommandLine, Answer) {
     EXPECT_EQ(a.err, c.err);
     EXPECT_TRUE(StartsWith(a.out, c.outStarts)) << a.out;
     EXPECT_EQ(a.out.empty(), *c.outStarts == '\0') << a.out;
-    if (!c.runGame) EXPECT_EQ(a.exitCode, c.exitCode);
+    if (!c.runGame) {
+        EXPECT_EQ(a.exitCode, c.exitCode);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CommandLine, testing::ValuesIn(kCases),
