@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The Debian 12 packages the project needs, in four lists, and the function
+# The Debian 12 packages the project needs, in five lists, and the function
 # that installs whichever of them are missing. Sourced by play.sh (the game's
 # list), test.sh (the game's and the tests', which hold the package's and
 # the browser build's), package.sh (the game's and the package's) and web.sh
@@ -27,6 +27,13 @@ QELVARO_WEB_PACKAGES=(
   emscripten
 )
 
+# What the Windows build and its tests add: the MinGW-w64 cross compiler
+# (the -posix one GoogleTest needs comes with it) and Wine, which runs the
+# tests and the game (Debian runs 64-bit programs with `wine`).
+QELVARO_WINDOWS_PACKAGES=(
+  g++-mingw-w64-x86-64 mingw-w64 wine wine64
+)
+
 # What the test command adds: GoogleTest (its CMake package wants GMock's
 # files too) and Google Benchmark; the X server and tools the real-window
 # tests drive it with: Xvfb, xdotool, xdpyinfo, xev and xprop (x11-utils),
@@ -40,6 +47,7 @@ QELVARO_TEST_PACKAGES=(
   xvfb xdotool x11-utils libx11-dev imagemagick desktop-file-utils valgrind procps evilwm
   chromium nodejs python3
   "${QELVARO_PACKAGE_PACKAGES[@]}"
+  "${QELVARO_WINDOWS_PACKAGES[@]}"
 )
 
 # qelvaro_install_deps PACKAGE...: installs those not installed yet, with

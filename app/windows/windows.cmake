@@ -33,3 +33,13 @@ target_link_libraries(qelvaro PRIVATE game)
 # -municode: the entry point is wmain, the arguments UTF-16.
 target_compile_options(qelvaro PRIVATE -municode)
 target_link_options(qelvaro PRIVATE -municode -mwindows)
+
+# The pace of play in the Win32 window and the level-3 frame
+# (bench/run_wine_benches.sh): the benchmarks of a Windows build, which has
+# no Google Benchmark.
+if(QELVARO_BENCH)
+  add_executable(qelvaro_pace ${PROJECT_SOURCE_DIR}/bench/pace_game.cpp)
+  target_link_libraries(qelvaro_pace PRIVATE game)
+  add_executable(qelvaro_frame_time ${PROJECT_SOURCE_DIR}/bench/frame_time.cpp)
+  target_link_libraries(qelvaro_frame_time PRIVATE game)
+endif()
