@@ -87,9 +87,10 @@ end_by() {
 }
 
 # The burst really fills the queue: held on the crash screen with nothing
-# else going on, the hold ends with all 63 slots taken.
-CRASH_TIMES=1 to_crash_full
-await_exit 10000 "the crash screen" "the burst"
+# else going on, the holds end with all 63 slots taken (four holds, 6 s, so
+# that the burst lands during them however late a loaded machine sends it).
+CRASH_TIMES=4 to_crash_full
+await_exit 20000 "the crash screen" "the burst"
 [ "$exit_status" -eq 3 ] && grep -qx 'crash queued=63' "$work/driver.out" ||
   fail "burst on the crash screen: status $exit_status, $(cat "$work/driver.out")"
 
