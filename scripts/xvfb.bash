@@ -7,6 +7,7 @@
 # moment is refused, which made a window test fail now and then.
 
 xvfb_pid=""
+xvfb_made_socket_dir=""
 
 # start_xvfb [SCREEN]: starts the server with a screen of SCREEN (WxHxDEPTH,
 # 1024x768x24 unless given), exports DISPLAY; exits the calling script with
@@ -14,6 +15,9 @@ xvfb_pid=""
 start_xvfb() {
   local number_file
   number_file="$(mktemp)"
+  # The server makes the sockets' folder when the machine has none (a fresh
+  # one); stop_xvfb removes it again then, once no server uses it.
+  [ -d /tmp/.X11-unix ] || xvfb_made_socket_dir=1
   Xvfb -displayfd 3 -noreset -screen 0 "${1:-1024x768x24}" -nolisten tcp 3>"$number_file" &
   xvfb_pid=$!
   local number=""
@@ -37,5 +41,9 @@ stop_xvfb() {
     kill "$xvfb_pid" 2>/dev/null || true
     wait "$xvfb_pid" 2>/dev/null || true
     xvfb_pid=""
+  fi
+  if [ -n "$xvfb_made_socket_dir" ]; then
+    rmdir /tmp/.X11-unix 2>/dev/null || true
+    xvfb_made_socket_dir=""
   fi
 }
