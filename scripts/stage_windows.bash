@@ -24,11 +24,11 @@ stage_windows() {
   local build="$root/build/windows-test" t0=$SECONDS
   stage_windows_passed=0
   stage_windows_failed=0
-  echo "== Windows: the release build's bake_glyphs, reference_frames and x11_probe in ${release_dir#"$root"/} =="
+  echo "== Windows: the release build's bake_glyphs, reference_frames, x11_probe and smoke_window in ${release_dir#"$root"/} =="
   if declare -p release_options >/dev/null 2>&1; then
     cmake -S "$root" -B "$release_dir" "${release_options[@]}" >/dev/null || return 1
   fi
-  cmake --build "$release_dir" --target bake_glyphs reference_frames x11_probe -j"$jobs" || return 1
+  cmake --build "$release_dir" --target bake_glyphs reference_frames x11_probe smoke_window -j"$jobs" || return 1
   echo "== Windows: cross-building the game and its tests in build/windows-test ($((SECONDS - t0)) s so far) =="
   mkdir -p "$build"
   # The table is rewritten only when its bytes change, so an unchanged table
@@ -76,7 +76,7 @@ stage_windows() {
   local reference="$build/reference"
   mkdir -p "$reference"
   "$release_dir/tests/reference_frames" "$reference" >/dev/null || return 1
-  export X11_PROBE="$release_dir/tests/window/x11_probe"
+  export X11_PROBE="$release_dir/tests/window/x11_probe" SMOKE_WINDOW="$release_dir/tests/window/smoke_window"
   local exe="$build/qelvaro.exe"
   stage_windows_run "the game in a 1024x768 screen" bash "$root/tests/windows/wine_game.sh" "$exe" "$reference"
   stage_windows_run "the game on a 3840x2160 screen" \

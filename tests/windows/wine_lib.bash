@@ -42,6 +42,16 @@ colour_count() {
     "$work/frame.ppm" "$1"
 }
 
+# box_count X Y W H RRGGBB: how many pixels of that box of the last
+# snapshot have the colour.
+box_count() {
+  perl -e 'my ($file, $x0, $y0, $w, $h, $hex) = @ARGV; open(my $f, "<:raw", $file) or die; local $/; my $d = <$f>;
+           my $c = pack("H6", $hex); my $n = 0;
+           for my $y ($y0 .. $y0 + $h - 1) { for my $x ($x0 .. $x0 + $w - 1) {
+             $n++ if substr($d, 15 + ($y * 800 + $x) * 3, 3) eq $c } } print $n' \
+    "$work/frame.ppm" "$@"
+}
+
 # same_as_reference NAME: the window's 800 x 600 picture is the reference
 # frame NAME.rgba, pixel for pixel; leaves the count that differ in $differ.
 differ=""
