@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# The Debian 12 packages the project needs, in four lists, and the function
+# The Debian 12 packages the project needs, in lists, and the function
 # that installs whichever of them are missing. Sourced by play.sh (the game's
 # list), test.sh (the game's and the tests', which hold the package's and
 # the browser build's), package.sh (the game's and the package's) and web.sh
-# (the game's and the browser build's). Runs apt-get as root, or through
-# sudo.
+# (the game's and the browser build's), windows.sh (the game's, for the glyph
+# baker, and the Windows build's). Runs apt-get as root, or through sudo.
 set -euo pipefail
 
 # Building and running the game.
@@ -25,6 +25,25 @@ QELVARO_PACKAGE_PACKAGES=(
 # WebAssembly. Nothing of it reaches the player, whose browser needs nothing.
 QELVARO_WEB_PACKAGES=(
   emscripten
+)
+
+# What building the Windows version adds (scripts/windows.sh): the MinGW-w64
+# cross compiler, NSIS for the installer and zip.
+QELVARO_WINDOWS_PACKAGES=(
+  g++-mingw-w64-x86-64 mingw-w64 nsis zip
+)
+
+# What testing the Windows version adds: Wine, which runs the 64-bit
+# programs as `wine` (wine64 is the 64-bit loader it calls).
+QELVARO_WINDOWS_TEST_PACKAGES=(
+  wine wine64
+)
+
+# What the test command's second architecture adds (scripts/stage_aarch64.bash):
+# the 64-bit ARM cross compiler and qemu-user to run its tests. Never arm64
+# packages by multiarch: they would upgrade this machine's own libc.
+QELVARO_CROSS_PACKAGES=(
+  g++-aarch64-linux-gnu qemu-user-static
 )
 
 # What the test command adds: GoogleTest (its CMake package wants GMock's
