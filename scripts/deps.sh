@@ -28,13 +28,14 @@ QELVARO_WEB_PACKAGES=(
 )
 
 # What building the Windows version adds (scripts/windows.sh): the MinGW-w64
-# cross compiler, NSIS for the installer and zip.
+# cross compiler (the -posix one GoogleTest needs comes with it), NSIS for
+# the installer and zip.
 QELVARO_WINDOWS_PACKAGES=(
   g++-mingw-w64-x86-64 mingw-w64 nsis zip
 )
 
-# What testing the Windows version adds: Wine, which runs the 64-bit
-# programs as `wine` (wine64 is the 64-bit loader it calls).
+# What testing the Windows version adds: Wine, which runs the tests, the
+# game and the installer (Debian runs 64-bit programs with `wine`).
 QELVARO_WINDOWS_TEST_PACKAGES=(
   wine wine64
 )
@@ -53,12 +54,15 @@ QELVARO_CROSS_PACKAGES=(
 # desktop-file-validate, valgrind, ps (procps), evilwm (a small window
 # manager that carries out full screen for the magnified-window test);
 # Chromium, Node and Python for the browser tests (headless browser, the
-# runner, the web server); and the package tools, for the package test.
+# runner, the web server); the package tools, for the package test; the
+# Windows build, Wine and the aarch64 cross build with qemu-user, for their
+# stages.
 QELVARO_TEST_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool x11-utils libx11-dev imagemagick desktop-file-utils valgrind procps evilwm
   chromium nodejs python3
   "${QELVARO_PACKAGE_PACKAGES[@]}"
+  "${QELVARO_WINDOWS_PACKAGES[@]}" "${QELVARO_WINDOWS_TEST_PACKAGES[@]}" "${QELVARO_CROSS_PACKAGES[@]}"
 )
 
 # qelvaro_install_deps PACKAGE...: installs those not installed yet, with

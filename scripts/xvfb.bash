@@ -2,7 +2,9 @@
 # (sourced by scripts/test.sh and bench/run_window_benches.sh). The server
 # picks a free display number itself and writes it once it takes clients
 # (-displayfd), so nothing guesses at free numbers; its messages go to
-# stderr as they come.
+# stderr as they come. It never resets (-noreset): by default an X server
+# resets whenever its last client leaves, and a program connecting in that
+# moment is refused, which made a window test fail now and then.
 
 xvfb_pid=""
 
@@ -12,7 +14,7 @@ xvfb_pid=""
 start_xvfb() {
   local number_file
   number_file="$(mktemp)"
-  Xvfb -displayfd 3 -screen 0 "${1:-1024x768x24}" -nolisten tcp 3>"$number_file" &
+  Xvfb -displayfd 3 -noreset -screen 0 "${1:-1024x768x24}" -nolisten tcp 3>"$number_file" &
   xvfb_pid=$!
   local number=""
   for _ in $(seq 1 100); do

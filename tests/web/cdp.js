@@ -9,17 +9,26 @@ const os = require('os');
 const path = require('path');
 
 class Browser {
-  // Starts headless Chromium with a fresh profile in a temporary folder.
+  // Starts headless Chromium with a fresh profile in a temporary folder,
+  // which also takes what Chromium would otherwise leave behind: its
+  // temporary files (org.chromium.Chromium.*, under TMPDIR) and its crash
+  // database (Crash Reports, under the XDG configuration folder). close()
+  // removes the folder.
   static async launch(executable = process.env.QELVARO_CHROMIUM || '/usr/bin/chromium') {
     const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'qelvaro-chromium-'));
+    const env = { ...process.env };
+    for (const [name, folder] of [['TMPDIR', 'tmp'], ['XDG_CONFIG_HOME', 'config'], ['XDG_CACHE_HOME', 'cache']]) {
+      env[name] = path.join(profile, folder);
+      fs.mkdirSync(env[name]);
+    }
     const args = [
       '--headless=new', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
       '--disable-background-networking', '--disable-component-update', '--disable-sync',
       '--disable-default-apps', '--disable-extensions', '--mute-audio',
       '--force-color-profile=srgb', '--disable-features=Translate,MediaRouter',
-      '--remote-debugging-pipe', `--user-data-dir=${profile}`, 'about:blank',
+      '--remote-debugging-pipe', `--user-data-dir=${path.join(profile, 'user-data')}`, 'about:blank',
     ];
-    const child = spawn(executable, args, { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'] });
+    const child = spawn(executable, args, { env, stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'] });
     const browser = new Browser(child, profile);
     await browser.send('Target.setDiscoverTargets', { discover: true });
     return browser;

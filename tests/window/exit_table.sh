@@ -27,7 +27,7 @@ start_driver() {
   TITLE=screen_driver
   "$DRIVER" "$@" >"$work/driver.out" &
   pid=$!
-  probe wait "$TITLE" 10000 || fail "no window titled $TITLE"
+  probe wait "$TITLE" 10000 || fail "no window titled $TITLE within 10000 ms"
   wid="$(xdotool search --name "^${TITLE}\$" | head -1)"
   [ -n "$wid" ] || fail "xdotool cannot find the driver's window"
   xdotool mousemove 1020 760
