@@ -1,12 +1,14 @@
 # The Windows version's build and packing, sourced by scripts/windows.sh and
 # scripts/stage_windows_installer.bash.
 #
-# qelvaro_build_windows ROOT BUILD_DIR [BAKE_GLYPHS]: bakes the glyph table
-# with a desktop build's bake_glyphs (the one given, else its own in
-# build/windows-glyphs) and cross-builds qelvaro.exe with MinGW-w64
-# (cmake/mingw-w64-x86_64.cmake, Release, no tests) in BUILD_DIR.
+# qelvaro_build_windows ROOT BUILD_DIR [BAKE_GLYPHS [CMAKE_OPTION...]]: bakes
+# the glyph table with a desktop build's bake_glyphs (the one given, else
+# its own in build/windows-glyphs) and cross-builds qelvaro.exe with
+# MinGW-w64 (cmake/mingw-w64-x86_64.cmake, Release, no tests unless the
+# options say otherwise) in BUILD_DIR.
 qelvaro_build_windows() {
   local root="$1" dir="$2" bake="${3:-}" jobs
+  shift 3 || shift $#
   jobs="$(nproc)"
   echo "== baking the glyph table =="
   if [ -z "$bake" ]; then
@@ -27,7 +29,7 @@ qelvaro_build_windows() {
   cmake -S "$root" -B "$dir" --toolchain "$root/cmake/mingw-w64-x86_64.cmake" \
         -DCMAKE_BUILD_TYPE=Release -DQELVARO_WINDOW_BACKEND=win32 \
         -DQELVARO_TESTS=OFF -DQELVARO_BENCH=OFF \
-        -DQELVARO_GLYPH_TABLE="$dir/glyph_table.inc" >/dev/null
+        -DQELVARO_GLYPH_TABLE="$dir/glyph_table.inc" "$@" >/dev/null
   cmake --build "$dir" --target qelvaro -j"$jobs"
 }
 
