@@ -28,10 +28,12 @@ QELVARO_WEB_PACKAGES=(
 )
 
 # What building the Windows version adds (scripts/windows.sh): the MinGW-w64
-# cross compiler (the -posix one GoogleTest needs comes with it), NSIS for
-# the installer and zip.
+# cross compiler for x86-64 with its headers, libraries, windres, strip and
+# objdump (the -posix compiler GoogleTest needs comes with it; the
+# mingw-w64 metapackage would add the 32-bit compilers too), NSIS for the
+# installer and zip.
 QELVARO_WINDOWS_PACKAGES=(
-  g++-mingw-w64-x86-64 mingw-w64 nsis zip
+  g++-mingw-w64-x86-64 nsis zip
 )
 
 # What testing the Windows version adds: Wine, which runs the tests, the
