@@ -37,9 +37,10 @@ QELVARO_WINDOWS_PACKAGES=(
 )
 
 # What testing the Windows version adds: Wine, which runs the tests, the
-# game and the installer (Debian runs 64-bit programs with `wine`).
+# game and the installer (Debian runs 64-bit programs with `wine`), and
+# unzip for the installer test.
 QELVARO_WINDOWS_TEST_PACKAGES=(
-  wine wine64
+  wine wine64 unzip
 )
 
 # What the test command's second architecture adds (scripts/stage_aarch64.bash):

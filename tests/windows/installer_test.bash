@@ -67,7 +67,7 @@ drive_c="$WINEPREFIX/drive_c"
 files() { (cd "$drive_c" && find . ! -type d ! -ipath '*/temp/*' | LC_ALL=C sort); }
 
 check "the installer is a 64-bit Windows program" \
-  sh -c 'file -b "$1" | grep -q "^PE32+ executable (GUI) x86-64"' _ "$setup"
+  sh -c 'x86_64-w64-mingw32-objdump -f "$1" | grep -q "file format pei-x86-64"' _ "$setup"
 check "the installer's manifest asks for the invoker's rights, not an administrator's" \
   grep -aq 'level="asInvoker"' "$setup"
 
