@@ -80,7 +80,14 @@ echo "== 2. pace under Wine: RunGameLoop, level 3, 600 frames, right arrow held 
 wine "$win/qelvaro_pace.exe" 3 600 >"$work/pace.out" &
 pid=$!
 "$probe" wait qelvaro_pace 20000
-wid="$(xdotool search --name '^qelvaro_pace$' | head -1)"
+# Wine makes and drops windows of its own while the program starts, and a
+# search that meets one going away fails: search again.
+wid=""
+for _ in $(seq 1 20); do
+  wid="$(xdotool search --name '^qelvaro_pace$' 2>/dev/null | head -1 || true)"
+  [ -n "$wid" ] && break
+  sleep 0.1
+done
 xdotool windowfocus --sync "$wid"
 xdotool keydown Right
 wait "$pid" || true

@@ -46,8 +46,10 @@ int64_t ClampPen(int thickness) {
 // obstacles and 2-pixel rings, most of a frame's spans, are stored inline
 // (with SSE2, in a few 16-byte stores chosen by length class, the last ones
 // overlapping): a row costs no call and at most one loop. WebAssembly's C
-// library fills words one at a time, so there the inline stores do all.
-#ifdef __EMSCRIPTEN__
+// library fills words one at a time, and Windows' has no 32-bit word fill
+// (its wchar_t is 16 bits; LibraryFill's plain loop made the level-3 frame
+// a third slower there), so on both the inline stores do all.
+#if defined(__EMSCRIPTEN__) || defined(_WIN32)
 constexpr int64_t kLibraryFill = INT64_MAX;
 #else
 constexpr int64_t kLibraryFill = 256;

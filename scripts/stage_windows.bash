@@ -21,7 +21,7 @@ stage_windows_run() {
 }
 
 stage_windows() {
-  local build="$root/build/windows-test"
+  local build="$root/build/windows-test" t0=$SECONDS
   stage_windows_passed=0
   stage_windows_failed=0
   echo "== Windows: the release build's bake_glyphs, reference_frames and x11_probe in ${release_dir#"$root"/} =="
@@ -29,7 +29,7 @@ stage_windows() {
     cmake -S "$root" -B "$release_dir" "${release_options[@]}" >/dev/null || return 1
   fi
   cmake --build "$release_dir" --target bake_glyphs reference_frames x11_probe -j"$jobs" || return 1
-  echo "== Windows: cross-building the game and its tests in build/windows-test =="
+  echo "== Windows: cross-building the game and its tests in build/windows-test ($((SECONDS - t0)) s so far) =="
   mkdir -p "$build"
   # The table is rewritten only when its bytes change, so an unchanged table
   # costs no rebuild.
@@ -44,7 +44,7 @@ stage_windows() {
         >/dev/null || return 1
   cmake --build "$build" --target qelvaro world_tests game_tests -j"$jobs" || return 1
 
-  echo "== Windows: a fresh Wine prefix in build/windows-test/wineprefix =="
+  echo "== Windows: a fresh Wine prefix in build/windows-test/wineprefix ($((SECONDS - t0)) s so far) =="
   export WINEPREFIX="$build/wineprefix" WINEDEBUG=-all
   # No .NET or browser engine for Wine to offer to download: the game uses neither.
   export WINEDLLOVERRIDES="mscoree,mshtml="
@@ -59,7 +59,7 @@ stage_windows() {
   trap 'wineserver -k 2>/dev/null || true; kill '"$wm"' 2>/dev/null || true; wait '"$wm"' 2>/dev/null || true; stop_xvfb' EXIT
   wineboot -i >/dev/null 2>&1 || { echo "wineboot could not make the prefix"; return 1; }
 
-  echo "== Windows: the world and game tests under Wine =="
+  echo "== Windows: the world and game tests under Wine ($((SECONDS - t0)) s so far) =="
   local ctest_out="$build/ctest.log"
   ctest --test-dir "$build" -j"$jobs" -LE soak --output-on-failure 2>&1 | tee "$ctest_out"
   local total failed
@@ -72,7 +72,7 @@ stage_windows() {
     stage_windows_failed=$((stage_windows_failed + failed))
   fi
 
-  echo "== Windows: qelvaro.exe under Wine, held to the release build's frames =="
+  echo "== Windows: qelvaro.exe under Wine, held to the release build's frames ($((SECONDS - t0)) s so far) =="
   local reference="$build/reference"
   mkdir -p "$reference"
   "$release_dir/tests/reference_frames" "$reference" >/dev/null || return 1
@@ -82,6 +82,7 @@ stage_windows() {
   stage_windows_run "the game on a 3840x2160 screen" \
     bash "$root/tests/windows/wine_window_scale.sh" "$exe" "$reference"
 
+  echo "== Windows: done in $((SECONDS - t0)) s =="
   echo "$stage_windows_passed passed, $stage_windows_failed failed"
   [ "$stage_windows_failed" -eq 0 ]
 }
