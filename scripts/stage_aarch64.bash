@@ -39,5 +39,10 @@ stage_aarch64() {
         -DQELVARO_NATIVE_FRAMES="$dir/native-frames" >/dev/null
   cmake --build "$dir" -j"$jobs"
   echo "== aarch64: the tests under qemu-aarch64-static (ctest -j$jobs, soak left to the native builds) =="
-  (cd "$dir" && ctest --output-on-failure --no-tests=error -j"$jobs" -LE soak --timeout 600)
+  local status=0
+  (cd "$dir" && ctest --output-on-failure --no-tests=error -j"$jobs" -LE soak --timeout 600 | tee "$dir/ctest.log") ||
+    status=$?
+  # ctest's summary again, as the stage's last line.
+  grep -E '^[0-9]+% tests passed' "$dir/ctest.log" || echo "0 passed, 1 failed (ctest gave no summary)"
+  return "$status"
 }
