@@ -9,9 +9,9 @@
 # exactly qelvaro.exe (the zip's bytes), README.txt and the uninstaller in
 # the folder, the Start-menu shortcut and the Apps & features entry (HKCU);
 # the game started through the shortcut shows the main menu and a close
-# request ends it; the uninstaller named by the entry, run
-# silently, leaves no file that was not there before the install (Temp
-# aside: Windows empties it), removes the folder and the entry. The
+# request ends it; the uninstaller named by the entry, run silently, leaves
+# no file that was not there before the install (Temp aside: Windows
+# empties it), removes the folder and the entry. The
 # installer's manifest asks for no administrator rights (Wine does not
 # enforce them, so the manifest is checked). Prints one PASS/FAIL line per
 # check and `N passed, N failed`; exits 1 when a check failed.
