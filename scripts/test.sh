@@ -14,7 +14,13 @@
 #             checks the site's screens and input and the module's replays
 #             (tests/web/browser_tests.js, docs/reliability.md).
 #   STAGE     each stage file scripts/stage_STAGE.bash of extra_stages below,
-#             which defines the function stage_STAGE.
+#             which defines the function stage_STAGE: windows (the game and
+#             its world and game tests built with MinGW-w64, run under Wine,
+#             qelvaro.exe held to the release build's frames),
+#             windows_installer (the zip and the NSIS installer, installed
+#             and uninstalled under Wine) and aarch64 (the game library and
+#             its headless tests cross-built for 64-bit ARM, run under
+#             qemu-user).
 #   sanitize  Debug build with the game library at -O1, ASan + UBSan, in
 #             build/sanitize, with QELVARO_PLAIN_PIXELS (the plain C++ pixel
 #             loops); the same tests but the benchmarks (valgrind_play skips
@@ -35,7 +41,7 @@ source "$root/scripts/deps.sh"
 source "$root/scripts/xvfb.bash"
 set +e  # a failing stage is reported and the next one runs; stages set -e themselves
 
-extra_stages=()
+extra_stages=(windows windows_installer aarch64)
 all_stages=(release web "${extra_stages[@]}" sanitize)
 only="${QELVARO_TEST_ONLY:-}"
 selected=("${all_stages[@]}")
