@@ -1,7 +1,9 @@
 // The pace of play in a real window: the game's own RunGameLoop on a level,
 // in the SDL window, with the period between consecutive FlushBatchDraw calls
 // taken from a present hook. run_window_benches.sh starts it under Xvfb and
-// holds an arrow key down with xdotool while it runs.
+// holds an arrow key down with xdotool while it runs; a Windows build
+// (QELVARO_BENCH on) has it in the Win32 window, run under Wine by
+// bench/run_wine_benches.sh.
 //
 //   qelvaro_pace [LEVEL [FRAMES]]     (defaults: level 3, 600 frames)
 //
@@ -23,7 +25,11 @@
 #include "bench_support.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
+#if defined(_WIN32)
+#include "platform/win32_backend.h"
+#else
 #include "platform/sdl_backend.h"
+#endif
 #include "platform/system.h"
 #include "platform/text.h"
 #include "render/menu.h"

@@ -22,7 +22,15 @@ namespace {
 using i128 = __int128;
 using u128 = unsigned __int128;
 
-static_assert(sizeof(wchar_t) == sizeof(uint32_t), "wmemset must store 32-bit words");
+// Long spans: wmemset where wchar_t is a 32-bit word (glibc, emscripten),
+// else (Windows, where it is 16 bits) the compiler's own fill loop.
+inline void LibraryFill(uint32_t* p, uint32_t pixel, size_t n) {
+    if constexpr (sizeof(wchar_t) == sizeof(uint32_t)) {
+        wmemset(reinterpret_cast<wchar_t*>(p), static_cast<wchar_t>(pixel), n);
+    } else {
+        std::fill_n(p, n, pixel);
+    }
+}
 
 // Pens wider than this are drawn at this width: it keeps every product of
 // the capsule and outline arithmetic inside 128 bits.
@@ -33,13 +41,15 @@ int64_t ClampPen(int thickness) {
     return std::min<int64_t>(thickness, kMaxPen);
 }
 
-// Spans of kLibraryFill words or more go to wmemset, which the C library
+// Spans of kLibraryFill words or more go to LibraryFill, which the C library
 // runs with the CPU's widest stores. Shorter ones, such as the rows of
 // obstacles and 2-pixel rings, most of a frame's spans, are stored inline
 // (with SSE2, in a few 16-byte stores chosen by length class, the last ones
 // overlapping): a row costs no call and at most one loop. WebAssembly's C
-// library fills words one at a time, so there the inline stores do all.
-#ifdef __EMSCRIPTEN__
+// library fills words one at a time, and Windows' has no 32-bit word fill
+// (its wchar_t is 16 bits; LibraryFill's plain loop made the level-3 frame
+// a third slower there), so on both the inline stores do all.
+#if defined(__EMSCRIPTEN__) || defined(_WIN32)
 constexpr int64_t kLibraryFill = INT64_MAX;
 #else
 constexpr int64_t kLibraryFill = 256;
@@ -79,7 +89,7 @@ inline void FillWords(uint32_t* p, int64_t n, uint32_t pixel) {
         return;
     }
     if (n >= kLibraryFill) {
-        wmemset(reinterpret_cast<wchar_t*>(p), static_cast<wchar_t>(pixel), static_cast<size_t>(n));
+        LibraryFill(p, pixel, static_cast<size_t>(n));
         return;
     }
     for (int64_t i = 0; i + 16 < n; i += 16) Store16(p + i, v);
@@ -88,7 +98,7 @@ inline void FillWords(uint32_t* p, int64_t n, uint32_t pixel) {
 #else
 inline void FillWords(uint32_t* p, int64_t n, uint32_t pixel) {
     if (n >= kLibraryFill) {
-        wmemset(reinterpret_cast<wchar_t*>(p), static_cast<wchar_t>(pixel), static_cast<size_t>(n));
+        LibraryFill(p, pixel, static_cast<size_t>(n));
         return;
     }
     for (int64_t i = 0; i < n; ++i) p[i] = pixel;

@@ -5,9 +5,12 @@
 // EndBatchDraw and initgraph's first black frame. Outside batch mode nothing
 // is presented by the drawing calls themselves; the game draws only in batch
 // mode, so it never depends on that.
+#if defined(_WIN32)
+#include "platform/win32_backend.h"
+#elif !defined(__EMSCRIPTEN__)
 #include <unistd.h>
+#endif
 
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,6 +33,11 @@ bool g_presentedSince = false;
 [[noreturn]] void FailStart(const char* message) {
     std::fprintf(stderr, "%s: %s\n", ExecutableTitle(), message);
     std::fflush(stderr);
+#if defined(_WIN32)
+    char line[1024];
+    std::snprintf(line, sizeof line, "%s: %s", ExecutableTitle(), message);
+    Win32ShowStartFailure(line);
+#endif
     std::exit(1);
 }
 
@@ -112,20 +120,29 @@ const PlatformBackend& CurrentPlatformBackend() {
 }
 
 const char* ExecutableTitle() {
-    static char title[PATH_MAX];
+    static char title[4096];
     if (title[0] != '\0') return title;
     std::snprintf(title, sizeof title, "%s", "qelvaro");
-#ifndef __EMSCRIPTEN__  // a page has no executable file: the game's name stands
-    char path[PATH_MAX];
+#if defined(_WIN32)
+    char path[sizeof title];
+    const bool known = Win32ExecutablePath(path, sizeof path);
+    const char* slash = known ? std::strrchr(path, '\\') : nullptr;
+#elif !defined(__EMSCRIPTEN__)
+    char path[sizeof title];
     const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n > 0) {
-        path[n] = '\0';
-        const char* slash = std::strrchr(path, '/');
+    const bool known = n > 0;
+    if (known) path[n] = '\0';
+    const char* slash = known ? std::strrchr(path, '/') : nullptr;
+#else
+    const char* path = "";  // a page has no executable file: the game's name stands
+    const bool known = false;
+    const char* slash = nullptr;
+#endif
+    if (known) {
         std::snprintf(title, sizeof title, "%s", slash ? slash + 1 : path);
         char* dot = std::strrchr(title, '.');
         if (dot) *dot = '\0';
     }
-#endif
     return title;
 }
 

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# The Debian 12 packages the project needs, in four lists, and the function
+# The Debian 12 packages the project needs, in lists, and the function
 # that installs whichever of them are missing. Sourced by play.sh (the game's
 # list), test.sh (the game's and the tests', which hold the package's and
 # the browser build's), package.sh (the game's and the package's) and web.sh
-# (the game's and the browser build's). Runs apt-get as root, or through
-# sudo.
+# (the game's and the browser build's), windows.sh (the game's, for the glyph
+# baker, and the Windows build's). Runs apt-get as root, or through sudo.
 set -euo pipefail
 
 # Building and running the game.
@@ -27,6 +27,29 @@ QELVARO_WEB_PACKAGES=(
   emscripten
 )
 
+# What building the Windows version adds (scripts/windows.sh): the MinGW-w64
+# cross compiler for x86-64 with its headers, libraries, windres, strip and
+# objdump (the -posix compiler GoogleTest needs comes with it; the
+# mingw-w64 metapackage would add the 32-bit compilers too), NSIS for the
+# installer and zip.
+QELVARO_WINDOWS_PACKAGES=(
+  g++-mingw-w64-x86-64 nsis zip
+)
+
+# What testing the Windows version adds: Wine, which runs the tests, the
+# game and the installer (Debian runs 64-bit programs with `wine`), and
+# unzip for the installer test.
+QELVARO_WINDOWS_TEST_PACKAGES=(
+  wine wine64 unzip
+)
+
+# What the test command's second architecture adds (scripts/stage_aarch64.bash):
+# the 64-bit ARM cross compiler and qemu-user to run its tests. Never arm64
+# packages by multiarch: they would upgrade this machine's own libc.
+QELVARO_CROSS_PACKAGES=(
+  g++-aarch64-linux-gnu qemu-user-static
+)
+
 # What the test command adds: GoogleTest (its CMake package wants GMock's
 # files too) and Google Benchmark; the X server and tools the real-window
 # tests drive it with: Xvfb, xdotool, xdpyinfo, xev and xprop (x11-utils),
@@ -34,12 +57,15 @@ QELVARO_WEB_PACKAGES=(
 # desktop-file-validate, valgrind, ps (procps), evilwm (a small window
 # manager that carries out full screen for the magnified-window test);
 # Chromium, Node and Python for the browser tests (headless browser, the
-# runner, the web server); and the package tools, for the package test.
+# runner, the web server); the package tools, for the package test; the
+# Windows build, Wine and the aarch64 cross build with qemu-user, for their
+# stages.
 QELVARO_TEST_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool x11-utils libx11-dev imagemagick desktop-file-utils valgrind procps evilwm
   chromium nodejs python3
   "${QELVARO_PACKAGE_PACKAGES[@]}"
+  "${QELVARO_WINDOWS_PACKAGES[@]}" "${QELVARO_WINDOWS_TEST_PACKAGES[@]}" "${QELVARO_CROSS_PACKAGES[@]}"
 )
 
 # qelvaro_install_deps PACKAGE...: installs those not installed yet, with

@@ -182,7 +182,11 @@ std::string ExplainMismatch(const Fixture& fx, const std::string& name, uint32_t
         }
     }
     char exe[4096] = {};
+#if defined(_WIN32)
+    const long n = 0;  // no /proc there: the program's name stands
+#else
     const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+#endif
     why << "\nif the change is meant, rewrite the fixture's expectations (its actions stay) with:\n  cd "
         << WorkingDir() << " && QELVARO_FIXTURE_REHASH=1 " << (n > 0 ? exe : "game_tests")
         << " --gtest_filter='Fixtures/ReplayFixture.*/" << name << "'";

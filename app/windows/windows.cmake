@@ -1,0 +1,45 @@
+# The Windows game: qelvaro.exe, a windowed program (no console) that needs
+# no DLL beyond Windows' own, with its manifest (per-monitor DPI awareness),
+# icon and version in its resources. Included by the top-level CMakeLists.txt
+# when QELVARO_WINDOW_BACKEND is win32; the backend itself is part of
+# platform_objs there.
+enable_language(RC)
+
+# The tests and tools that name the window backend get the kit, which holds it.
+add_library(window_backend INTERFACE)
+target_link_libraries(window_backend INTERFACE platform_objs)
+
+set(win_dir ${PROJECT_BINARY_DIR}/generated/windows)
+set(win_icons
+  ${PROJECT_SOURCE_DIR}/docs/icons/qelvaro-48.png
+  ${PROJECT_SOURCE_DIR}/docs/icons/qelvaro-64.png
+  ${PROJECT_SOURCE_DIR}/docs/icons/qelvaro-128.png
+  ${PROJECT_SOURCE_DIR}/docs/icons/qelvaro-256.png)
+add_custom_command(
+  OUTPUT ${win_dir}/qelvaro.ico
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${win_dir}
+  COMMAND perl ${CMAKE_CURRENT_LIST_DIR}/png_to_ico.pl ${win_dir}/qelvaro.ico ${win_icons}
+  DEPENDS ${CMAKE_CURRENT_LIST_DIR}/png_to_ico.pl ${win_icons}
+  COMMENT "Packing the icon"
+  VERBATIM)
+set(QELVARO_ICON_FILE ${win_dir}/qelvaro.ico)
+set(QELVARO_MANIFEST_FILE ${CMAKE_CURRENT_LIST_DIR}/qelvaro.manifest)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/qelvaro.rc.in ${win_dir}/qelvaro.rc @ONLY)
+set_source_files_properties(${win_dir}/qelvaro.rc PROPERTIES
+  OBJECT_DEPENDS "${win_dir}/qelvaro.ico;${QELVARO_MANIFEST_FILE}")
+
+add_executable(qelvaro WIN32 app/windows_main.cpp ${win_dir}/qelvaro.rc)
+target_link_libraries(qelvaro PRIVATE game)
+# -municode: the entry point is wmain, the arguments UTF-16.
+target_compile_options(qelvaro PRIVATE -municode)
+target_link_options(qelvaro PRIVATE -municode -mwindows)
+
+# The pace of play in the Win32 window and the level-3 frame
+# (bench/run_wine_benches.sh): the benchmarks of a Windows build, which has
+# no Google Benchmark.
+if(QELVARO_BENCH)
+  add_executable(qelvaro_pace ${PROJECT_SOURCE_DIR}/bench/pace_game.cpp)
+  target_link_libraries(qelvaro_pace PRIVATE game)
+  add_executable(qelvaro_frame_time ${PROJECT_SOURCE_DIR}/bench/frame_time.cpp)
+  target_link_libraries(qelvaro_frame_time PRIVATE game)
+endif()

@@ -1,0 +1,37 @@
+#pragma once
+
+// The Win32 window backend of the Windows build, and the few things only
+// Windows can answer for the rest of the kit and for wmain. Declared without
+// any of <windows.h>'s names: platform/win32_backend.cpp is the one file
+// that includes it.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Installs the Win32 window backend; the next initgraph opens a real window
+// (on a thread of its own, which keeps it moving, repainting and closing
+// while the game sleeps).
+void UseWindowBackend();
+
+// As in the SDL backend (platform/sdl_backend.h): a hook at every present
+// request, and the count of frames that reached the window.
+void SetWindowPresentHook(void (*hook)());
+uint64_t WindowFramesShown();
+
+// The running executable's full path in UTF-8 (GetModuleFileNameW); false
+// when it does not fit in size bytes or cannot be read.
+bool Win32ExecutablePath(char* path, size_t size);
+
+// Tells the player, in a message box, the one line a failed start prints to
+// stderr (a windowed program has no console to print it to).
+void Win32ShowStartFailure(const char* line);
+
+// The arguments wmain received (UTF-16), in UTF-8.
+std::vector<std::string> Win32ArgumentsUtf8(int argc, wchar_t* argv[]);
+
+// Gives stdout and stderr the console of the program that started this one
+// (cmd.exe, PowerShell), when they lead nowhere: --help and --version print
+// there.
+void Win32AttachParentConsole();

@@ -1,0 +1,76 @@
+# The Windows version's build and packing, sourced by scripts/windows.sh and
+# scripts/stage_windows_installer.bash.
+#
+# qelvaro_build_windows ROOT BUILD_DIR [BAKE_GLYPHS [CMAKE_OPTION...]]: bakes
+# the glyph table with a desktop build's bake_glyphs (the one given, else
+# its own in build/windows-glyphs) and cross-builds qelvaro.exe with
+# MinGW-w64 (cmake/mingw-w64-x86_64.cmake, Release, no tests unless the
+# options say otherwise) in BUILD_DIR.
+qelvaro_build_windows() {
+  local root="$1" dir="$2" bake="${3:-}" jobs
+  shift 3 || shift $#
+  jobs="$(nproc)"
+  echo "== baking the glyph table =="
+  if [ -z "$bake" ]; then
+    cmake -S "$root" -B "$root/build/windows-glyphs" -DCMAKE_BUILD_TYPE=Release \
+          -DQELVARO_TESTS=OFF -DQELVARO_BENCH=OFF >/dev/null
+    cmake --build "$root/build/windows-glyphs" --target bake_glyphs -j"$jobs"
+    bake="$root/build/windows-glyphs/bake_glyphs"
+  fi
+  mkdir -p "$dir"
+  # Replaced only when its bytes change, so that a second build rebuilds nothing.
+  "$bake" "$dir/glyph_table.inc.new"
+  if cmp -s "$dir/glyph_table.inc.new" "$dir/glyph_table.inc"; then
+    rm "$dir/glyph_table.inc.new"
+  else
+    mv "$dir/glyph_table.inc.new" "$dir/glyph_table.inc"
+  fi
+  echo "== cross-building qelvaro.exe in ${dir#"$root"/} =="
+  cmake -S "$root" -B "$dir" --toolchain "$root/cmake/mingw-w64-x86_64.cmake" \
+        -DCMAKE_BUILD_TYPE=Release -DQELVARO_WINDOW_BACKEND=win32 \
+        -DQELVARO_TESTS=OFF -DQELVARO_BENCH=OFF \
+        -DQELVARO_GLYPH_TABLE="$dir/glyph_table.inc" "$@" >/dev/null
+  cmake --build "$dir" --target qelvaro -j"$jobs"
+}
+
+# The DLLs every 64-bit Windows 10 and 11 ships in System32; qelvaro.exe may
+# import nothing else (a MinGW runtime DLL would be missing on a player's
+# machine).
+qelvaro_windows_system_dlls=(
+  kernel32.dll user32.dll gdi32.dll msvcrt.dll winmm.dll advapi32.dll
+  shell32.dll ole32.dll shcore.dll dwmapi.dll imm32.dll comctl32.dll
+)
+
+# qelvaro_pack_windows ROOT BUILD_DIR OUT_DIR: packs BUILD_DIR's qelvaro.exe,
+# stripped, with app/windows/README.txt into
+# OUT_DIR/qelvaro-<version>-win64.zip, and builds the installer
+# OUT_DIR/qelvaro-<version>-win64-setup.exe (app/windows/installer.nsi).
+# Fails when the program imports a DLL that is not Windows' own. Both files
+# carry the last commit's time, so the same sources give the same zip.
+qelvaro_pack_windows() {
+  local root="$1" build_dir="$2" out="$3" version dll stage when
+  version="$(sed -n 's/^#define QELVARO_VERSION "\(.*\)"$/\1/p' "$build_dir/generated/app/version.h")"
+  [ -n "$version" ] || { echo "no version in $build_dir; is it configured?" >&2; return 1; }
+  echo "== packing qelvaro $version for Windows in ${out#"$root"/} =="
+  stage="$out/qelvaro-$version-win64"
+  rm -rf "$stage"
+  mkdir -p "$stage"
+  x86_64-w64-mingw32-strip -o "$stage/qelvaro.exe" "$build_dir/qelvaro.exe"
+  while read -r dll; do
+    if ! printf '%s\n' "${qelvaro_windows_system_dlls[@]}" | grep -qixF "$dll"; then
+      echo "qelvaro.exe imports $dll, which is not a DLL of Windows' own" >&2
+      return 1
+    fi
+  done < <(x86_64-w64-mingw32-objdump -p "$stage/qelvaro.exe" | sed -n 's/^\s*DLL Name: //p')
+  # Notepad before Windows 10 1809 shows a file with bare LF line ends on one line.
+  sed -e "s/@VERSION@/$version/g" -e 's/$/\r/' "$root/app/windows/README.txt" >"$stage/README.txt"
+  when="$(git -C "$root" log -1 --format=%cI 2>/dev/null || date -u +%FT%TZ)"
+  touch -d "$when" "$stage/qelvaro.exe" "$stage/README.txt"
+  rm -f "$out/qelvaro-$version-win64.zip"
+  (cd "$stage" && TZ=UTC zip -q -X -9 "$out/qelvaro-$version-win64.zip" qelvaro.exe README.txt)
+  makensis -V2 -INPUTCHARSET UTF8 \
+           -DVERSION="$version" -DEXE="$stage/qelvaro.exe" -DREADME="$stage/README.txt" \
+           -DOUTFILE="$out/qelvaro-$version-win64-setup.exe" "$root/app/windows/installer.nsi"
+  rm -rf "$stage"
+  ls -l "$out/qelvaro-$version-win64.zip" "$out/qelvaro-$version-win64-setup.exe"
+}
