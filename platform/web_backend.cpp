@@ -47,8 +47,27 @@ std::vector<uint32_t> g_rgba;
 bool g_haveShown = false;
 uint16_t g_buttons = 0;  // bit 0 left, 1 middle, 2 right: the buttons down now
 
-void NoteMessage(const ExMessage& ev) { g_pending.push_back(Pending{Pending::kMessage, ev, 0, false}); }
-void NoteHeld(int vk, bool held) { g_pending.push_back(Pending{Pending::kHeld, ExMessage{}, vk, held}); }
+// Ends Rest's wait, if the game is in one, once the browser's callback that
+// noted something has returned (a waiting module is resumed from a task of
+// its own, never from inside another call into it).
+EM_JS(void, WakeFromRest, (), {
+    const wake = Module.qelvaroWake;
+    if (!wake) return;
+    Module.qelvaroWake = null;
+    setTimeout(wake, 0);
+});
+
+// Parks the game until WakeFromRest: a promise, no timer.
+EM_ASYNC_JS(void, WaitForNoted, (), {
+    await new Promise(resolve => { Module.qelvaroWake = resolve; });
+});
+
+void Note(const Pending& p) {
+    g_pending.push_back(p);
+    WakeFromRest();
+}
+void NoteMessage(const ExMessage& ev) { Note(Pending{Pending::kMessage, ev, 0, false}); }
+void NoteHeld(int vk, bool held) { Note(Pending{Pending::kHeld, ExMessage{}, vk, held}); }
 
 // ------------------------------------------------------------- keys ----
 
@@ -184,7 +203,7 @@ EM_BOOL OnWheel(int, const EmscriptenWheelEvent* e, void*) {
 // while elsewhere.
 void NoteFocusLost() {
     g_buttons = 0;
-    g_pending.push_back(Pending{Pending::kFocusLost, ExMessage{}, 0, false});
+    Note(Pending{Pending::kFocusLost, ExMessage{}, 0, false});
 }
 
 EM_BOOL OnBlur(int, const EmscriptenFocusEvent*, void*) {
@@ -316,8 +335,7 @@ uint32_t Ticks() {
 }
 
 // The browser runs its events and draws the canvas while the game sleeps.
-void SleepFor(uint32_t ms) {
-    const double until = emscripten_get_now() + ms;
+void SleepUntil(double until) {
     for (;;) {
         const double left = until - emscripten_get_now();
         if (left <= 0) break;
@@ -326,12 +344,32 @@ void SleepFor(uint32_t ms) {
     Pump();
 }
 
+void SleepFor(uint32_t ms) { SleepUntil(emscripten_get_now() + ms); }
+
+// Waits in a promise that the next noted event resolves (no timer runs
+// meanwhile), then sleeps on to the end of the period of ms it came in.
+void Rest(uint32_t ms) {
+    if (ms == 0) {
+        SleepFor(ms);
+        return;
+    }
+    const double start = emscripten_get_now();
+    const uint64_t before = InputActivity();
+    for (;;) {
+        Pump();
+        if (InputActivity() != before) break;
+        WaitForNoted();
+    }
+    SleepUntil(start + (std::floor((emscripten_get_now() - start) / ms) + 1) * ms);
+}
+
 void WaitEvent() {
     while (g_pending.empty()) emscripten_sleep(5);
     Pump();
 }
 
-const PlatformBackend kWebBackend = {"web", Open, Close, Present, Pump, Ticks, SleepFor, WaitEvent, ShownFrame};
+const PlatformBackend kWebBackend = {"web",    Open,      Close,     Present,    Pump,
+                                     Ticks,    SleepFor,  WaitEvent, ShownFrame, Rest};
 
 }  // namespace
 
