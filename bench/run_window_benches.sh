@@ -19,7 +19,7 @@
 #                        drone at rest and the wave ready, play with the drone
 #                        flown by arrow strokes; vs qelvaro_minimal_sdl wait
 #   7. reaction          a pointer move onto the start button to the frame
-#                        showing it lit (x11_probe shown), median of 21; with
+#                        showing it lit (x11_probe react), median of 21; with
 #                        REACTION_BEFORE=PROGRAM the same for that build too
 #
 #   bash bench/run_window_benches.sh [BUILD_DIR]   (default build/window-bench)
@@ -331,25 +331,22 @@ fi
 if measure 7; then
 echo
 echo "== 7. reaction: pointer onto the start button to the frame showing it lit =="
-reaction() {  # reaction PROGRAM -> median ms of 21 moves
+reaction() {  # reaction PROGRAM -> median ms of 21 moves, the samples on stderr
   "$1" >/dev/null 2>&1 &
   pid=$!
   wait_window qelvaro
   wid="$(xdotool search --name '^qelvaro$' | head -1)"
-  local times=() i t0 seen
+  local times=() i us
   for i in $(seq 1 21); do
     xdotool mousemove --window "$wid" 5 5
     sleep 0.5
-    "$probe" shown qelvaro 285 235 "$HOVER" 5000 >"$work/seen" &
-    local watcher=$!
-    sleep 0.3
-    t0="${EPOCHREALTIME/./}"
-    xdotool mousemove --window "$wid" 300 235
-    wait "$watcher" || true
-    seen="$(cat "$work/seen")"
-    [ -n "$seen" ] && times+=("$(awk -v a="$t0" -v b="$seen" 'BEGIN {printf "%.1f", (b - a) / 1000}')")
+    # The probe moves the pointer itself and times from its own move, so no
+    # process start falls inside the figure.
+    us="$("$probe" react qelvaro 300 235 "$HOVER" 5000 || true)"
+    [ -n "$us" ] && times+=("$(awk -v u="$us" 'BEGIN {printf "%.2f", u / 1000}')")
   done
   stop
+  echo "samples (ms): ${times[*]}" >&2
   printf "%s\n" "${times[@]}" | median
 }
 echo "this build              $(reaction "$game") ms"

@@ -656,11 +656,17 @@ void Rest(uint32_t ms) {
     const int64_t start = ToNs(MonotonicNow());
     const uint64_t before = InputActivity();
     Pump();
+    const int64_t period = int64_t{ms} * 1'000'000;
     while (InputActivity() == before) {
         SDL_Event e;
-        if (SDL_WaitEvent(&e)) HandleEvent(e);
+        if (SDL_WaitEvent(&e)) {
+            HandleEvent(e);
+        } else {
+            // The wait itself failed: wake the game as a plain sleep would.
+            SleepFor(ms);
+            return;
+        }
     }
-    const int64_t period = int64_t{ms} * 1'000'000;
     SleepUntil(start + ((ToNs(MonotonicNow()) - start) / period + 1) * period);
 }
 
