@@ -60,8 +60,9 @@ async function main() {
     console.log(`web_bytes_gzip ${gz}`);
 
     // The resting screens: CPU time of the browser's processes over
-    // IDLE_SECONDS (default 60) on the main menu, level selection, the guide
-    // and play with the drone at rest, pointer still (on the sky). Only the
+    // IDLE_SECONDS (default 60) on the main menu, level selection, the guide,
+    // the main menu again and play with the drone at rest, pointer still (on
+    // the sky). Only the
     // page's renderer runs the game; the others are listed. Then the same
     // for a page that does nothing, and for one that only wakes up every
     // 10 ms as the menu loop did before it rested.
@@ -107,6 +108,10 @@ async function main() {
     await clickAt(400, 375);
     await idleCpu('guide_cpu_percent');
     await clickAt(400, 300);
+    // The main menu again, well after loading: the first minute also holds
+    // the engine's optimising compile of the module, which runs in the
+    // renderer's background threads.
+    await idleCpu('menu_again_cpu_percent');
     await clickAt(400, 235);
     await idleCpu('play_rest_cpu_percent');
     await browser.send('Target.closeTarget', { targetId: page.targetId });
