@@ -13,6 +13,8 @@ const char kUsage[] =
     "\n"
     "A top-down drone search and rescue arcade game drawn at 800x600.\n"
     "Without an argument it starts the game; it reads and writes no files.\n"
+    "Any other argument, or more than one, is ignored (one line on stderr\n"
+    "says so) and the game starts.\n"
     "\n"
     "Controls:\n"
     "  menus           left click: press a button\n"
@@ -27,8 +29,21 @@ const char kUsage[] =
     "  --help     print this text and exit\n"
     "  --version  print the version and exit\n";
 
-bool IsOption(const char* arg) {
-    return std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "--version") == 0;
+// An argument as the ignore line shows it: quoted, with bytes that would
+// break the line or the terminal (controls, DEL) as \xNN, so the notice
+// stays one line whatever a launcher passed.
+void AppendQuoted(std::string& out, const char* arg) {
+    out += '"';
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(arg); *p; ++p) {
+        if (*p < 0x20 || *p == 0x7f || *p == '"' || *p == '\\') {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", *p);
+            out += escaped;
+        } else {
+            out += static_cast<char>(*p);
+        }
+    }
+    out += '"';
 }
 
 }  // namespace
@@ -39,16 +54,22 @@ CommandLineAnswer ReadCommandLine(int argc, const char* const argv[]) {
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
         return {false, 0, "qelvaro " QELVARO_VERSION "\n", ""};
     }
-    // Name the first argument that does not belong, then the usage.
-    const char* odd = (argc > 2 && IsOption(argv[1])) ? argv[2] : argv[1];
-    return {false, 2, "", std::string("qelvaro: unexpected argument \"") + odd + "\"\n" + kUsage};
+    // A game takes no arguments: whatever a launcher, file manager or script
+    // passed along is named on stderr and the game starts all the same.
+    std::string err = argc == 2 ? "qelvaro: ignoring argument" : "qelvaro: ignoring arguments";
+    for (int i = 1; i < argc; ++i) {
+        err += ' ';
+        AppendQuoted(err, argv[i]);
+    }
+    err += '\n';
+    return {true, 0, "", err};
 }
 
 bool AnswerCommandLine(int argc, const char* const argv[], int& exitCode) {
     CommandLineAnswer a = ReadCommandLine(argc, argv);
-    if (a.runGame) return false;
     std::fputs(a.out.c_str(), stdout);
     std::fputs(a.err.c_str(), stderr);
+    if (a.runGame) return false;
     exitCode = a.exitCode;
     return true;
 }

@@ -3,10 +3,12 @@
 #include <string>
 
 // What the command line asks of the program. main calls AnswerCommandLine
-// before anything else; no argument means the game, as it always was.
+// before anything else. --help and --version alone print and end the
+// program; anything else starts the game, with a line on stderr naming the
+// arguments it ignores.
 struct CommandLineAnswer {
-    bool runGame;     // true: no argument, start the game; the rest is unused
-    int exitCode;     // 0 for --help and --version, 2 for anything else
+    bool runGame;     // true: start the game once out and err are printed
+    int exitCode;     // when runGame is false: 0 (--help, --version)
     std::string out;  // text for standard output
     std::string err;  // text for standard error
 };

@@ -4,8 +4,9 @@
 # obstacle, a casualty ring and a search wave. The drawing is laid out on a
 # 64-pixel grid and scaled as a drawing, not as pixels, so each size is sharp.
 # The PNGs are committed: ImageMagick is a test tool, not a build tool.
-# tests/window/game_install.sh checks that the committed files are what this
-# draws. Run from anywhere: bash docs/make_icon.sh [OUT_DIR]
+# tests/window/game_install.sh checks that the installed icons show this
+# drawing (tests/window/icon_check.py knows where its parts are).
+# Run from anywhere: bash docs/make_icon.sh [OUT_DIR]
 set -euo pipefail
 out_dir="${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/icons}"
 for size in 48 64 128 256; do

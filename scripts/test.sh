@@ -1,146 +1,218 @@
 #!/usr/bin/env bash
-# The test command. Installs what is missing (scripts/deps.sh: the game's
-# packages and the tests'), then builds and runs the whole suite twice,
-# each time with ctest under an Xvfb server this script starts and stops:
-#   1. release build (RelWithDebInfo with line tables only) in build/test:
-#      the drawing code's SSE2 pixel loops; unit and headless tests, the
-#      real-window tests, and one iteration of every benchmark (proving they
-#      still run);
-#   2. sanitizer build (Debug with the game library at -O1, ASan + UBSan)
-#      in build/sanitize, with QELVARO_PLAIN_PIXELS: the plain C++ pixel
-#      loops; the same tests but the benchmarks (valgrind_play skips itself
-#      there: ASan covers it; so does the package test: the package carries
-#      a release build).
-# The sanitizer build compiles at the lowest priority while the release
-# tests run (they leave a core idle much of the time: the real-window tests
-# take turns on one display), then at full priority; its output goes to
-# build/sanitize/build.log.
-# After the release tests, the browser tests (tests/web/browser_tests.js):
-# the player's site built with emscripten in build/web (scripts/web_build.bash),
-# the lockstep module in build/web-test, the reference frames written there by
-# the release build's reference_frames, then headless Chromium checks the
-# site's screens and input and the module's replays (docs/reliability.md).
-# Builds and ctest run with -j$(nproc). Set QELVARO_TEST_ONLY=release (or
-# sanitize) to run one of the two builds (the browser tests go with release),
-# QELVARO_TEST_ONLY=web to run the browser tests alone.
-set -euo pipefail
+# The test command. Installs what is missing (scripts/deps.sh), then runs
+# every stage below, each to its end even when an earlier one failed, and
+# prints a summary: each stage's result, counts and time, then one line
+# "total: N passed, N failed". Exits 0 only when every stage passed.
+#   release   RelWithDebInfo build (line tables only) in build/test: the
+#             drawing code's SSE2 pixel loops; unit and headless tests, the
+#             real-window tests, and one iteration of every benchmark
+#             (proving they still run).
+#   web       the player's site built with emscripten in build/web
+#             (scripts/web_build.bash) and the lockstep module in
+#             build/web-test; the reference frames written there by the
+#             release build's reference_frames, then headless Chromium
+#             checks the site's screens and input and the module's replays
+#             (tests/web/browser_tests.js, docs/reliability.md).
+#   STAGE     each stage file scripts/stage_STAGE.bash of extra_stages below,
+#             which defines the function stage_STAGE.
+#   sanitize  Debug build with the game library at -O1, ASan + UBSan, in
+#             build/sanitize, with QELVARO_PLAIN_PIXELS (the plain C++ pixel
+#             loops); the same tests but the benchmarks (valgrind_play skips
+#             itself there: ASan covers it; so does the package test: the
+#             package carries a release build). It compiles at the lowest
+#             priority while the stages before it run (the release tests
+#             leave a core idle much of the time: the real-window tests take
+#             turns on one display), then at full priority; its compiler
+#             output goes to build/sanitize/build.log.
+# Every stage runs in a subshell with root, jobs (nproc) and release_dir set,
+# under one Xvfb that never resets (DISPLAY exported); its output is shown
+# and kept in build/test-logs/STAGE.log; its count is its last line of the
+# form "N passed, N failed" or ctest's "N% tests passed, N tests failed out
+# of M". QELVARO_TEST_ONLY=STAGE[,STAGE...] runs only those stages.
+set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$root/scripts/deps.sh"
 source "$root/scripts/xvfb.bash"
+set +e  # a failing stage is reported and the next one runs; stages set -e themselves
+
+extra_stages=()
+all_stages=(release web "${extra_stages[@]}" sanitize)
 only="${QELVARO_TEST_ONLY:-}"
-case "$only" in "" | release | sanitize | web) ;; *) echo "QELVARO_TEST_ONLY must be release, sanitize or web" >&2; exit 2 ;; esac
-qelvaro_install_deps "${QELVARO_GAME_PACKAGES[@]}" "${QELVARO_TEST_PACKAGES[@]}" "${QELVARO_WEB_PACKAGES[@]}"
+selected=("${all_stages[@]}")
+if [ -n "$only" ]; then
+  IFS=, read -r -a selected <<<"$only"
+  for s in "${selected[@]}"; do
+    case " ${all_stages[*]} " in *" $s "*) ;; *) echo "QELVARO_TEST_ONLY takes stages among: ${all_stages[*]}" >&2; exit 2 ;; esac
+  done
+fi
+wanted() { case " ${selected[*]} " in *" $1 "*) return 0 ;; *) return 1 ;; esac; }
+
+qelvaro_install_deps "${QELVARO_GAME_PACKAGES[@]}" "${QELVARO_TEST_PACKAGES[@]}" "${QELVARO_WEB_PACKAGES[@]}" || {
+  echo "test.sh: installing the packages failed; no stage was run" >&2
+  exit 1
+}
+export root
 jobs="$(nproc)"
 start_s=$SECONDS
-
-sanitize_build_pid=""
-stop_all() {
-  if [ -n "$sanitize_build_pid" ]; then kill -- -"$sanitize_build_pid" 2>/dev/null || true; fi
-  stop_xvfb
-}
-trap stop_all EXIT
-if [ "$only" != web ]; then
-  echo "== starting Xvfb =="
-  start_xvfb
-  echo "Xvfb on display $DISPLAY"
-fi
+logs="$root/build/test-logs"
+rm -rf "$logs"
+mkdir -p "$logs"
+sanitize_pid_file="$logs/sanitize-build.pid"
+sanitize_status_file="$logs/sanitize-build.status"
 
 release_dir="$root/build/test"
 release_options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
                  -DQELVARO_TESTS=ON -DQELVARO_BENCH=ON)
 sanitize_dir="$root/build/sanitize"
-sanitize_name="sanitizer build (ASan + UBSan, plain pixels)"
 sanitize_options=(-DCMAKE_BUILD_TYPE=Debug -DQELVARO_TESTS=ON -DQELVARO_BENCH=OFF
                   -DQELVARO_SANITIZE=ON -DQELVARO_PLAIN_PIXELS=ON)
 
-summaries=()
+stop_all() {
+  if [ -f "$sanitize_pid_file" ] && [ ! -f "$sanitize_status_file" ]; then
+    kill -- -"$(cat "$sanitize_pid_file")" 2>/dev/null || true
+  fi
+  stop_xvfb
+}
+trap stop_all EXIT
+trap 'exit 130' INT TERM
+
 # build DIR CMAKE_OPTIONS...: configures and builds DIR.
 build() {
   local dir="$1"; shift
-  cmake -S "$root" -B "$dir" "$@" >/dev/null
-  cmake --build "$dir" -j"$jobs"
+  cmake -S "$root" -B "$dir" "$@" >/dev/null && cmake --build "$dir" -j"$jobs"
 }
 
-# run_tests NAME DIR: runs ctest in the built DIR; the tests' temporary
-# files go to DIR/test-tmp.
-run_tests() {
-  local name="$1" dir="$2"
-  echo "== $name: running the tests (ctest -j$jobs; $((SECONDS - start_s)) s so far) =="
+# run_ctest DIR: runs ctest in the built DIR; the tests' temporary files go
+# to DIR/test-tmp, which they must leave empty.
+run_ctest() {
+  local dir="$1" status=0
   rm -rf "$dir/test-tmp"
   mkdir -p "$dir/test-tmp"
-  local status=0
-  (cd "$dir" && TMPDIR="$dir/test-tmp" ctest --output-on-failure --no-tests=error -j"$jobs" --timeout 900 |
-    tee "$dir/ctest.log") || status=$?
+  (cd "$dir" && TMPDIR="$dir/test-tmp" ctest --output-on-failure --no-tests=error -j"$jobs" --timeout 900) || status=$?
   if [ -n "$(ls -A "$dir/test-tmp")" ]; then
     echo "warning: the tests left files in their temporary folder:" >&2
     ls -A "$dir/test-tmp" >&2
   fi
-  [ "$status" -eq 0 ] || exit "$status"
-  summaries+=("== $name ==" "$(grep -E '^[0-9]+% tests passed' "$dir/ctest.log")")
+  rm -rf "$dir/test-tmp"
+  return "$status"
 }
 
-# run_web_tests: builds the site and the lockstep module, writes the
-# reference frames with the release build's reference_frames and runs the
-# browser tests; their files of a differing frame go to build/web-test/out.
-run_web_tests() {
-  local web_test="$root/build/web-test" status=0
+stage_release() {
+  set -e
+  echo "== release build: configuring and building in ${release_dir#"$root"/} (-j$jobs) =="
+  build "$release_dir" "${release_options[@]}"
+  start_sanitize_build
+  echo "== release build: running the tests (ctest -j$jobs; $((SECONDS - start_s)) s so far) =="
+  run_ctest "$release_dir"
+}
+
+# The site and the lockstep module; the reference frames and the glyph
+# table come from the release build (built here when the release stage did
+# not run). A differing frame's files go to build/web-test/out.
+stage_web() {
+  set -e
+  local web_test="$root/build/web-test"
+  echo "== browser tests: the release build's reference_frames and bake_glyphs in ${release_dir#"$root"/} =="
+  cmake -S "$root" -B "$release_dir" "${release_options[@]}" >/dev/null
+  cmake --build "$release_dir" --target reference_frames bake_glyphs -j"$jobs"
   echo "== browser tests: building the site and the lockstep module ($((SECONDS - start_s)) s so far) =="
   source "$root/scripts/web_build.bash"
   qelvaro_build_web "$root" "$release_dir/bake_glyphs"
   emcmake cmake -S "$root" -B "$web_test" -DCMAKE_BUILD_TYPE=Release -DQELVARO_TESTS=OFF -DQELVARO_BENCH=OFF \
         -DQELVARO_WEB_TESTS=ON -DQELVARO_GLYPH_TABLE="$root/build/web-glyphs/glyph_table.inc" >/dev/null
   cmake --build "$web_test" --target qelvaro_lockstep -j"$jobs"
-  rm -rf "$web_test/reference" "$web_test/out"
-  mkdir -p "$web_test/reference" "$web_test/out"
+  rm -rf "$web_test/reference" "$web_test/out" "$web_test/tmp"
+  mkdir -p "$web_test/reference" "$web_test/out" "$web_test/tmp"
   "$release_dir/tests/reference_frames" "$web_test/reference"
   echo "== browser tests: running them in headless Chromium ($((SECONDS - start_s)) s so far) =="
-  node "$root/tests/web/browser_tests.js" --site "$root/build/web/site" --lockstep "$web_test/lockstep" \
-       --reference "$web_test/reference" --out "$web_test/out" | tee "$web_test/browser_tests.log" || status=$?
-  [ "$status" -eq 0 ] || exit "$status"
-  summaries+=("== browser tests ==" "$(tail -n 1 "$web_test/browser_tests.log")")
+  local status=0
+  TMPDIR="$web_test/tmp" node "$root/tests/web/browser_tests.js" --site "$root/build/web/site" \
+    --lockstep "$web_test/lockstep" --reference "$web_test/reference" --out "$web_test/out" || status=$?
+  if [ -n "$(ls -A "$web_test/tmp")" ]; then
+    echo "warning: the browser tests left files in their temporary folder:" >&2
+    ls -A "$web_test/tmp" >&2
+  fi
+  rm -rf "$web_test/tmp"
+  return "$status"
 }
 
-if [ "$only" = web ]; then
-  echo "== browser tests: the release build's reference_frames in ${release_dir#"$root"/} =="
-  cmake -S "$root" -B "$release_dir" "${release_options[@]}" >/dev/null
-  cmake --build "$release_dir" --target reference_frames bake_glyphs -j"$jobs"
-  run_web_tests
-elif [ "$only" != sanitize ]; then
-  echo "== release build: configuring and building in ${release_dir#"$root"/} (-j$jobs; $((SECONDS - start_s)) s so far) =="
-  build "$release_dir" "${release_options[@]}"
-  if [ "$only" != release ]; then
-    echo "== $sanitize_name: building in ${sanitize_dir#"$root"/} at low priority beside the release tests =="
-    mkdir -p "$sanitize_dir"
-    # Its own process group (set -m), so that stopping early stops all of it.
-    set -m
-    (renice -n 19 "$BASHPID" >/dev/null && build "$sanitize_dir" "${sanitize_options[@]}") \
-      >"$sanitize_dir/build.log" 2>&1 &
-    sanitize_build_pid=$!
-    set +m
-  fi
-  run_tests "release build" "$release_dir"
-  run_web_tests
-  # Full priority again for what is left of it (as root; otherwise it stays low).
-  if [ -n "$sanitize_build_pid" ]; then renice -n 0 -g "$sanitize_build_pid" >/dev/null 2>&1 || true; fi
-fi
-if [ "$only" = "" ] || [ "$only" = sanitize ]; then
-  if [ -n "$sanitize_build_pid" ]; then
-    echo "== $sanitize_name: finishing the build ($((SECONDS - start_s)) s so far) =="
-    status=0
-    wait "$sanitize_build_pid" || status=$?
-    sanitize_build_pid=""
-    if [ "$status" -ne 0 ]; then
+# Starts the sanitizer build in the background at the lowest priority, in a
+# process group of its own (set -m), so that stopping early stops all of it.
+# Called from the release stage's subshell: the group's id and, once the
+# build has ended, its status are left in files for the sanitizer stage.
+start_sanitize_build() {
+  wanted sanitize || return 0
+  echo "== sanitizer build: building in ${sanitize_dir#"$root"/} at low priority beside the next stages =="
+  mkdir -p "$sanitize_dir"
+  set -m
+  (set +e; renice -n 19 "$BASHPID" >/dev/null; build "$sanitize_dir" "${sanitize_options[@]}"
+   echo $? >"$sanitize_status_file") >"$sanitize_dir/build.log" 2>&1 &
+  echo $! >"$sanitize_pid_file"
+  set +m
+}
+
+stage_sanitize() {
+  set -e
+  if [ -f "$sanitize_pid_file" ]; then
+    # Full priority again for what is left of it (as root; otherwise it stays low).
+    renice -n 0 -g "$(cat "$sanitize_pid_file")" >/dev/null 2>&1 || true
+    echo "== sanitizer build: finishing the build =="
+    while [ ! -f "$sanitize_status_file" ] && kill -0 -- -"$(cat "$sanitize_pid_file")" 2>/dev/null; do sleep 1; done
+    if [ "$(cat "$sanitize_status_file" 2>/dev/null)" != 0 ]; then
       tail -n 40 "$sanitize_dir/build.log" >&2
       echo "test.sh: the sanitizer build failed; its whole output is in ${sanitize_dir#"$root"/}/build.log" >&2
-      exit 1
+      return 1
     fi
   else
-    echo "== $sanitize_name: configuring and building in ${sanitize_dir#"$root"/} (-j$jobs; $((SECONDS - start_s)) s so far) =="
+    echo "== sanitizer build: configuring and building in ${sanitize_dir#"$root"/} (-j$jobs) =="
     build "$sanitize_dir" "${sanitize_options[@]}"
   fi
-  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    run_tests "$sanitize_name" "$sanitize_dir"
-fi
+  echo "== sanitizer build: running the tests (ctest -j$jobs; $((SECONDS - start_s)) s so far) =="
+  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 run_ctest "$sanitize_dir"
+}
 
-echo "== done in $((SECONDS - start_s)) s =="
-printf '%s\n' "${summaries[@]}"
+for s in "${extra_stages[@]}"; do source "$root/scripts/stage_$s.bash"; done
+
+echo "== starting Xvfb =="
+start_xvfb
+echo "Xvfb on display $DISPLAY"
+
+# run_stage NAME: runs stage_NAME in a subshell, its output shown and kept
+# in its log; adds its line to the summary.
+summary=()
+passed_total=0
+failed_total=0
+any_failed=0
+run_stage() {
+  local name="$1" began=$SECONDS status=0 log="$logs/$1.log"
+  echo "== stage $name ($((SECONDS - start_s)) s so far) =="
+  ("stage_$name") 2>&1 | tee "$log"
+  status=${PIPESTATUS[0]}
+  local counts passed="" failed=""
+  counts="$(grep -aE '(^|: )[0-9]+ passed, [0-9]+ failed|^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1)"
+  if [[ "$counts" =~ ([0-9]+)\ passed,\ ([0-9]+)\ failed ]]; then
+    passed=${BASH_REMATCH[1]} failed=${BASH_REMATCH[2]}
+  elif [[ "$counts" =~ ([0-9]+)\ tests?\ failed\ out\ of\ ([0-9]+) ]]; then
+    failed=${BASH_REMATCH[1]} passed=$((BASH_REMATCH[2] - BASH_REMATCH[1]))
+  fi
+  local result=passed
+  if [ "$status" -ne 0 ]; then result="FAILED (status $status)"; any_failed=1; fi
+  if [ -n "$passed" ]; then
+    passed_total=$((passed_total + passed)) failed_total=$((failed_total + failed))
+    summary+=("$(printf '%-10s %-20s %5s passed, %3s failed %6s s' "$name" "$result" "$passed" "$failed" $((SECONDS - began)))")
+  else
+    summary+=("$(printf '%-10s %-20s %24s %6s s' "$name" "$result" "no count" $((SECONDS - began)))")
+  fi
+}
+
+for s in "${all_stages[@]}"; do
+  if wanted "$s"; then
+    run_stage "$s"
+  fi
+done
+
+echo
+echo "== summary (${SECONDS}s in all; logs in ${logs#"$root"/}) =="
+printf '%s\n' "${summary[@]}"
+echo "total: $passed_total passed, $failed_total failed"
+exit "$any_failed"

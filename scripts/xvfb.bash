@@ -2,9 +2,12 @@
 # (sourced by scripts/test.sh and bench/run_window_benches.sh). The server
 # picks a free display number itself and writes it once it takes clients
 # (-displayfd), so nothing guesses at free numbers; its messages go to
-# stderr as they come.
+# stderr as they come. It never resets (-noreset): by default an X server
+# resets whenever its last client leaves, and a program connecting in that
+# moment is refused, which made a window test fail now and then.
 
 xvfb_pid=""
+xvfb_made_socket_dir=""
 
 # start_xvfb [SCREEN]: starts the server with a screen of SCREEN (WxHxDEPTH,
 # 1024x768x24 unless given), exports DISPLAY; exits the calling script with
@@ -12,7 +15,10 @@ xvfb_pid=""
 start_xvfb() {
   local number_file
   number_file="$(mktemp)"
-  Xvfb -displayfd 3 -screen 0 "${1:-1024x768x24}" -nolisten tcp 3>"$number_file" &
+  # The server makes the sockets' folder when the machine has none (a fresh
+  # one); stop_xvfb removes it again then, once no server uses it.
+  [ -d /tmp/.X11-unix ] || xvfb_made_socket_dir=1
+  Xvfb -displayfd 3 -noreset -screen 0 "${1:-1024x768x24}" -nolisten tcp 3>"$number_file" &
   xvfb_pid=$!
   local number=""
   for _ in $(seq 1 100); do
@@ -35,5 +41,9 @@ stop_xvfb() {
     kill "$xvfb_pid" 2>/dev/null || true
     wait "$xvfb_pid" 2>/dev/null || true
     xvfb_pid=""
+  fi
+  if [ -n "$xvfb_made_socket_dir" ]; then
+    rmdir /tmp/.X11-unix 2>/dev/null || true
+    xvfb_made_socket_dir=""
   fi
 }

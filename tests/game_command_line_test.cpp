@@ -1,6 +1,6 @@
-// The command line: no argument starts the game; --help and --version print
-// to standard output and end with 0; anything else prints the usage to
-// standard error and ends with 2.
+// The command line: no argument starts the game; --help and --version alone
+// print to standard output and end with 0; anything else starts the game
+// after one line on standard error naming what it ignores.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -18,7 +18,7 @@ struct Case {
     bool runGame;
     int exitCode;
     const char* outStarts;  // "" when nothing goes to standard output
-    const char* errStarts;  // "" when nothing goes to standard error
+    const char* err;        // all of standard error, "" for nothing
 };
 
 const char kUsageLine[] = "Usage: qelvaro [--help | --version]\n";
@@ -28,14 +28,20 @@ const Case kCases[] = {
     {"NoArgument", {}, true, 0, "", ""},
     {"Help", {"--help"}, false, 0, kUsageLine, ""},
     {"Version", {"--version"}, false, 0, kVersionLine.c_str(), ""},
-    {"ShortHelp", {"-h"}, false, 2, "", "qelvaro: unexpected argument \"-h\"\n"},
-    {"Unknown", {"--level=2"}, false, 2, "", "qelvaro: unexpected argument \"--level=2\"\n"},
-    {"Empty", {""}, false, 2, "", "qelvaro: unexpected argument \"\"\n"},
-    {"HelpThenMore", {"--help", "x"}, false, 2, "", "qelvaro: unexpected argument \"x\"\n"},
-    {"VersionTwice", {"--version", "--version"}, false, 2, "",
-     "qelvaro: unexpected argument \"--version\"\n"},
-    {"MoreThenHelp", {"x", "--help"}, false, 2, "", "qelvaro: unexpected argument \"x\"\n"},
-    {"CaseMatters", {"--VERSION"}, false, 2, "", "qelvaro: unexpected argument \"--VERSION\"\n"},
+    {"ShortHelp", {"-h"}, true, 0, "", "qelvaro: ignoring argument \"-h\"\n"},
+    {"Unknown", {"--level=2"}, true, 0, "", "qelvaro: ignoring argument \"--level=2\"\n"},
+    {"Empty", {""}, true, 0, "", "qelvaro: ignoring argument \"\"\n"},
+    {"HelpThenMore", {"--help", "x"}, true, 0, "", "qelvaro: ignoring arguments \"--help\" \"x\"\n"},
+    {"VersionTwice", {"--version", "--version"}, true, 0, "",
+     "qelvaro: ignoring arguments \"--version\" \"--version\"\n"},
+    {"MoreThenHelp", {"x", "--help"}, true, 0, "", "qelvaro: ignoring arguments \"x\" \"--help\"\n"},
+    {"CaseMatters", {"--VERSION"}, true, 0, "", "qelvaro: ignoring argument \"--VERSION\"\n"},
+    // A file path with a space and Chinese is shown as it is; a line break,
+    // an escape sequence or a quote cannot break the one line.
+    {"PathWithSpace", {"/home/me/我的 文件.txt"}, true, 0, "",
+     "qelvaro: ignoring argument \"/home/me/我的 文件.txt\"\n"},
+    {"ControlBytes", {"a\nb\x1b[2J\"c\\"}, true, 0, "",
+     "qelvaro: ignoring argument \"a\\x0Ab\\x1B[2J\\x22c\\x5C\"\n"},
 };
 
 class CommandLine : public testing::TestWithParam<Case> {};
@@ -52,17 +58,11 @@ TEST_P(CommandLine, Answer) {
     CommandLineAnswer a = ReadCommandLine(static_cast<int>(argv.size()) - 1, argv.data());
 
     EXPECT_EQ(a.runGame, c.runGame);
-    if (c.runGame) return;
-    EXPECT_EQ(a.exitCode, c.exitCode);
+    EXPECT_EQ(a.err, c.err);
     EXPECT_TRUE(StartsWith(a.out, c.outStarts)) << a.out;
-    EXPECT_TRUE(StartsWith(a.err, c.errStarts)) << a.err;
     EXPECT_EQ(a.out.empty(), *c.outStarts == '\0') << a.out;
-    EXPECT_EQ(a.err.empty(), *c.errStarts == '\0') << a.err;
-    // A refused argument is followed by the whole usage, the same text
-    // --help prints.
-    if (c.exitCode == 2) {
-        const char* help[] = {"qelvaro", "--help", nullptr};
-        EXPECT_EQ(a.err.substr(a.err.find('\n') + 1), ReadCommandLine(2, help).out);
+    if (!c.runGame) {
+        EXPECT_EQ(a.exitCode, c.exitCode);
     }
 }
 

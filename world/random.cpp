@@ -5,6 +5,7 @@
 #include "world/random.h"
 
 #include <cstdint>
+#include <cstdlib>
 
 namespace {
 
@@ -29,7 +30,7 @@ uint32_t Step() {
 
 }  // namespace
 
-void SeedGameRandom(unsigned seed) {
+void SeedReproducedRandom(unsigned seed) {
     if (seed == 0) seed = 1;
     // The fill works on the seed as glibc's does: a signed 32-bit word.
     int32_t word = static_cast<int32_t>(seed);
@@ -48,7 +49,38 @@ void SeedGameRandom(unsigned seed) {
     seeded = true;
 }
 
-int GameRandom() {
-    if (!seeded) SeedGameRandom(1);
+int ReproducedRandom() {
+    if (!seeded) SeedReproducedRandom(1);
     return static_cast<int>(Step());
 }
+
+// The one place that decides where the game's numbers come from.
+#if defined(__GLIBC__)
+static_assert(RAND_MAX == kGameRandomMax, "glibc's rand() spans 0..2^31-1");
+namespace {
+bool useLibc = true;
+}
+#else
+namespace {
+bool useLibc = false;
+}
+#endif
+
+bool GameRandomUsesLibc() { return useLibc; }
+
+void SetGameRandomUsesLibc(bool libc) {
+#if defined(__GLIBC__)
+    useLibc = libc;
+#else
+    (void)libc;  // no C library here draws the reference sequence
+#endif
+}
+
+void SeedGameRandom(unsigned seed) {
+    if (useLibc)
+        std::srand(seed);
+    else
+        SeedReproducedRandom(seed);
+}
+
+int GameRandom() { return useLibc ? std::rand() : ReproducedRandom(); }

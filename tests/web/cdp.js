@@ -9,17 +9,29 @@ const os = require('os');
 const path = require('path');
 
 class Browser {
-  // Starts headless Chromium with a fresh profile in a temporary folder.
+  // Starts headless Chromium with a fresh profile in a temporary folder,
+  // which also takes what Chromium would otherwise leave behind: its
+  // temporary files (org.chromium.Chromium.*, under TMPDIR) and its crash
+  // database (Crash Reports, under the XDG configuration folder). close()
+  // removes the folder.
   static async launch(executable = process.env.QELVARO_CHROMIUM || '/usr/bin/chromium') {
     const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'qelvaro-chromium-'));
+    const env = { ...process.env };
+    for (const [name, folder] of [['TMPDIR', 'tmp'], ['XDG_CONFIG_HOME', 'config'], ['XDG_CACHE_HOME', 'cache']]) {
+      env[name] = path.join(profile, folder);
+      fs.mkdirSync(env[name]);
+    }
     const args = [
       '--headless=new', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
       '--disable-background-networking', '--disable-component-update', '--disable-sync',
       '--disable-default-apps', '--disable-extensions', '--mute-audio',
       '--force-color-profile=srgb', '--disable-features=Translate,MediaRouter',
-      '--remote-debugging-pipe', `--user-data-dir=${profile}`, 'about:blank',
+      '--remote-debugging-pipe', `--user-data-dir=${path.join(profile, 'user-data')}`, 'about:blank',
     ];
-    const child = spawn(executable, args, { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'] });
+    // A process group of its own, so that close() can wait for every helper
+    // process Chromium started, not only the browser process.
+    const child = spawn(executable, args, { env, detached: true, stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'] });
+    process.on('exit', () => { try { process.kill(-child.pid, 'SIGKILL'); } catch (e) { /* already gone */ } });
     const browser = new Browser(child, profile);
     await browser.send('Target.setDiscoverTargets', { discover: true });
     return browser;
@@ -100,8 +112,12 @@ class Browser {
       if (!this.exited) this.child.kill('SIGKILL');
       await new Promise((r) => (this.exited ? r() : this.child.on('exit', r)));
     }
-    // The browser's helper processes may still be writing the profile for a
-    // moment after the main process has gone.
+    // Its helper processes may outlive the browser process for a moment and
+    // write into the profile: end the whole group before removing it.
+    for (let attempt = 0; attempt < 50 && groupAlive(this.child.pid); ++attempt) {
+      try { process.kill(-this.child.pid, attempt === 0 ? 'SIGTERM' : 'SIGKILL'); } catch (e) { break; /* none left */ }
+      await sleep(100);
+    }
     for (let attempt = 0; ; ++attempt) {
       try {
         fs.rmSync(this.profile, { recursive: true, force: true });
@@ -192,5 +208,18 @@ const KEYS = {
 };
 
 function sleep(ms) { return new Promise((r) => setTimeout(r, ms)); }
+
+// Whether a process of the group is still running (a zombie waiting for
+// its parent to reap it runs no more and writes nothing).
+function groupAlive(group) {
+  for (const pid of fs.readdirSync('/proc')) {
+    if (!/^[0-9]+$/.test(pid)) continue;
+    let stat;
+    try { stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8'); } catch (e) { continue; }
+    const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');  // state ppid pgrp ...
+    if (Number(fields[2]) === group && fields[0] !== 'Z') return true;
+  }
+  return false;
+}
 
 module.exports = { Browser, Page, sleep };

@@ -12,7 +12,7 @@ fail_shows=("$work/out" "$work/err")
 
 env -u SDL_VIDEODRIVER "$AUTOPLAY" 11 >"$work/out" 2>"$work/err" &
 pid=$!
-"$X11_PROBE" wait autoplay 10000 || fail "no window titled autoplay appeared"
+"$X11_PROBE" wait autoplay 10000 || fail "no window titled autoplay appeared within 10000 ms"
 # The field first, then the victory screen's dark green (0, 30, 20) at the
 # bottom-left corner, which nothing in play draws; 3 minutes at most.
 "$X11_PROBE" shown autoplay 400 590 "$FIELD" 10000 >/dev/null || fail "the level was not shown"

@@ -39,39 +39,42 @@ settled_at() {
 
 env -u SDL_VIDEODRIVER "$SMOKE_WINDOW" >/dev/null 2>&1 &
 other_pid=$!
-probe wait smoke_window 10000 || fail "no second window"
+probe wait smoke_window 10000 || fail "no second window within 10000 ms"
 other="$(xdotool search --name '^smoke_window$' | head -1)"
 
 TITLE=screen_driver
 "${SCREEN_DRIVER:?SCREEN_DRIVER must name the screen_driver program}" play >"$work/driver.out" &
 pid=$!
-probe wait "$TITLE" 10000 || fail "no window titled $TITLE"
+probe wait "$TITLE" 10000 || fail "no window titled $TITLE within 10000 ms"
 wid="$(xdotool search --name "^${TITLE}\$" | head -1)"
 xdotool mousemove 1020 760
 wait_not_pixel 5 595 000000 "play"
-xdotool windowfocus --sync "$wid"
-start="$(settled_at)" || fail "the drone is not found at rest at the start: $(tr -d '\n' <"$work/seen")"
-
-held=Right
-xdotool keydown Right
-moved=""
-for _ in $(seq 1 20); do
-  sleep 0.05
-  now="$(drone_at)"
-  [ -n "$now" ] && [ "$now" != "$start" ] && { moved="$now"; break; }
+# Right is held and, PAUSE seconds later, the focus goes to the other window
+# with the key still down. The pause starts short, so that however slowly a
+# loaded machine runs this script the drone cannot reach the right edge
+# before the focus goes; it grows only while the drone had not yet moved
+# when the focus went (then nothing was shown and the round is tried again).
+start="" stopped=""
+for pause in 0.05 0.1 0.2 0.4 0.8 1.6; do
+  xdotool windowfocus --sync "$wid"
+  start="$(settled_at)" || fail "the drone is not found at rest: $(tr -d '\n' <"$work/seen")"
+  held=Right
+  xdotool keydown Right
+  sleep "$pause"
+  xdotool windowfocus --sync "$other"
+  stopped="$(settled_at)" || fail "the drone keeps moving after the focus went: $(tr -d '\n' <"$work/seen")"
+  sleep 0.5
+  later="$(drone_at)"
+  [ "$later" = "$stopped" ] || fail "the drone moved from $stopped to $later with the focus away"
+  xdotool keyup Right
+  held=""
+  [ "$stopped" != "$start" ] && break
+  echo "Right held for ${pause} s did not move the drone before the focus went; again with a longer hold"
 done
-[ -n "$moved" ] || fail "the held arrow does not move the drone (at $start)"
-
-xdotool windowfocus --sync "$other"
-stopped="$(settled_at)" || fail "the drone keeps moving after the focus went: $(tr -d '\n' <"$work/seen")"
-sleep 0.5
-later="$(drone_at)"
-[ "$later" = "$stopped" ] || fail "the drone moved from $stopped to $later with the focus away"
+[ "$stopped" != "$start" ] || fail "the held arrow never moved the drone (at $start)"
 # A drone still flying right would rest only against the right edge (x 794).
 [ "${stopped%% *}" -lt 780 ] || fail "the drone flew on to the right edge ($stopped)"
 
-xdotool keyup Right
-held=""
 [ "$(grep -c 'play over' "$work/driver.out")" -eq 0 ] || fail "the level ended: $(cat "$work/driver.out")"
 close_and_expect_zero "play after the focus came and went"
-echo "ok: drone from $start to $moved with Right held, stopped at $stopped when the focus went"
+echo "ok: drone from $start with Right held, stopped at $stopped when the focus went"

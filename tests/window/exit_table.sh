@@ -27,7 +27,7 @@ start_driver() {
   TITLE=screen_driver
   "$DRIVER" "$@" >"$work/driver.out" &
   pid=$!
-  probe wait "$TITLE" 10000 || fail "no window titled $TITLE"
+  probe wait "$TITLE" 10000 || fail "no window titled $TITLE within 10000 ms"
   wid="$(xdotool search --name "^${TITLE}\$" | head -1)"
   [ -n "$wid" ] || fail "xdotool cannot find the driver's window"
   xdotool mousemove 1020 760
@@ -63,7 +63,11 @@ to_play_arrow() {
 to_play_burst() { to_play; burst 400; }
 to_victory() { start_driver victory 2; wait_pixel 5 595 "$VICTORY_BG" "victory screen"; }
 to_victory_burst() { to_victory; burst 400; }
-to_crash() { start_driver crash; wait_pixel 5 595 "$CRASH_BG" "crash screen"; }
+# The crash screen's hold is 1500 ms: on a loaded machine the way out may
+# come after it, so the driver holds it 20 times in a row (CRASH_TIMES), and
+# the way out still lands during a hold.
+CRASH_TIMES=20
+to_crash() { start_driver crash "$CRASH_TIMES"; wait_pixel 5 595 "$CRASH_BG" "crash screen"; }
 to_crash_full() { to_crash; burst 150; }
 
 # end_by HOW WHAT: sends the close request or the signal and expects the
@@ -83,9 +87,10 @@ end_by() {
 }
 
 # The burst really fills the queue: held on the crash screen with nothing
-# else going on, the hold ends with all 63 slots taken.
-to_crash_full
-await_exit 10000 "the crash screen" "the burst"
+# else going on, the holds end with all 63 slots taken (four holds, 6 s, so
+# that the burst lands during them however late a loaded machine sends it).
+CRASH_TIMES=4 to_crash_full
+await_exit 20000 "the crash screen" "the burst"
 [ "$exit_status" -eq 3 ] && grep -qx 'crash queued=63' "$work/driver.out" ||
   fail "burst on the crash screen: status $exit_status, $(cat "$work/driver.out")"
 

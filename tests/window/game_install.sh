@@ -2,8 +2,10 @@
 # A plain install puts the executable in bin/ (never games/, the package's
 # place for it), the desktop entry, the icon in every size, the AppStream
 # metadata, the manual page and the copyright file under the prefix; the
-# installed desktop entry is valid; and each committed icon is what
-# docs/make_icon.sh draws in its size.
+# installed desktop entry is valid; and each installed icon is a PNG of its
+# size showing what docs/make_icon.sh draws (tests/window/icon_check.py: the
+# drawing's parts in their colours, not pixel identity, which differs between
+# ImageMagick releases).
 set -euo pipefail
 build_dir="${2:?usage: game_install.sh QELVARO_EXE BUILD_DIR}"
 if ! command -v desktop-file-validate >/dev/null || ! command -v identify >/dev/null; then
@@ -25,12 +27,11 @@ desktop-file-validate "$prefix/share/applications/qelvaro.desktop"
 grep -qx 'Exec=qelvaro' "$prefix/share/applications/qelvaro.desktop"
 grep -qx 'Icon=qelvaro' "$prefix/share/applications/qelvaro.desktop"
 
-mkdir "$prefix/drawn"
-bash "$root/docs/make_icon.sh" "$prefix/drawn"
 for size in 48 64 128 256; do
   icon="$prefix/share/icons/hicolor/${size}x${size}/apps/qelvaro.png"
-  [ "$(identify -format '%wx%h' "$icon")" = "${size}x${size}" ] || fail "the ${size}x${size} icon is not ${size}x${size}"
-  cmp -s <(convert "$icon" rgba:-) <(convert "$prefix/drawn/qelvaro-$size.png" rgba:-) ||
-    fail "docs/icons/qelvaro-$size.png is not what docs/make_icon.sh draws; run it and commit the result"
+  [ "$(identify -format '%m %wx%h' "$icon")" = "PNG ${size}x${size}" ] ||
+    fail "the ${size}x${size} icon is $(identify -format '%m %wx%h' "$icon"), expected PNG ${size}x${size}"
+  convert "$icon" -depth 8 rgb:- | python3 "$root/tests/window/icon_check.py" "$size" ||
+    fail "docs/icons/qelvaro-$size.png does not show the drawing of docs/make_icon.sh (lines above)"
 done
 echo "ok"

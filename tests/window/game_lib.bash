@@ -22,11 +22,18 @@ POLL_PAUSE=0.05
 WINDOW_WAIT_MS=10000
 
 # start_game [COMMAND...]: starts the game (run by COMMAND, e.g. valgrind,
-# when given) and waits for its main menu.
+# when given) with the arguments in GAME_ARGS, its stderr going to the file
+# GAME_ERR when set, and waits for its main menu.
+GAME_ARGS=()
+GAME_ERR=""
 start_game() {
-  env -u SDL_VIDEODRIVER "$@" "$QELVARO_EXE" &
+  if [ -n "$GAME_ERR" ]; then
+    env -u SDL_VIDEODRIVER "$@" "$QELVARO_EXE" "${GAME_ARGS[@]}" 2>"$GAME_ERR" &
+  else
+    env -u SDL_VIDEODRIVER "$@" "$QELVARO_EXE" "${GAME_ARGS[@]}" &
+  fi
   pid=$!
-  probe wait "$TITLE" "$WINDOW_WAIT_MS" || fail "no window titled $TITLE"
+  probe wait "$TITLE" "$WINDOW_WAIT_MS" || fail "no window titled $TITLE shown within $WINDOW_WAIT_MS ms"
   wid="$(xdotool search --name "^${TITLE}\$" | head -1)"
   [ -n "$wid" ] || fail "xdotool cannot find the window"
   # The window opens under the pointer (the screen's centre, over a button):

@@ -6,15 +6,16 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.bash"
 
 : "${SMOKE_WINDOW:?SMOKE_WINDOW must name the smoke_window program}"
 : "${X11_PROBE:?X11_PROBE must name the x11_probe tool}"
+fail_shows=("$work/out" "$work/err")
 
 # Starts smoke_window in the background (extra environment as arguments),
 # its stdout in $work/out, stderr in $work/err, and waits for its window.
 start_smoke() {
   env -u SDL_VIDEODRIVER "$@" "$SMOKE_WINDOW" >"$work/out" 2>"$work/err" &
   pid=$!
-  "$X11_PROBE" wait smoke_window 10000 || fail "no window titled smoke_window appeared"
+  "$X11_PROBE" wait smoke_window 10000 || fail "no window titled smoke_window appeared within 10000 ms"
   for _ in $(seq 1 200); do grep -q '^ready$' "$work/out" && return 0; sleep 0.05; done
-  fail "smoke_window did not present its frame"
+  fail "smoke_window did not print ready (its first frame presented) within 10 s"
 }
 
 # Waits up to $1 ms for the smoke window's process to end; leaves its exit

@@ -23,7 +23,7 @@ for _ in $(seq 1 200); do
   sleep 0.05
 done
 grep -q '^ready$' "$work/out" || fail "present_driver did not get through its table"
-probe wait present_driver 10000 || fail "no window titled present_driver"
+probe wait present_driver 10000 || fail "no window titled present_driver within 10000 ms"
 
 check_pixels() {
   while read -r x y want what; do

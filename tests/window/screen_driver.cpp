@@ -4,7 +4,10 @@
 // routines, without flying a level to its end through xdotool.
 //
 //   screen_driver victory [LEVEL]   VictoryScreen() for LEVEL (default 1)
-//   screen_driver crash             DrawCrashScreen(), held 1500 ms
+//   screen_driver crash [TIMES]     DrawCrashScreen(), held 1500 ms, TIMES
+//                                   times in a row (default 1), so that a
+//                                   request sent late by a loaded machine
+//                                   still lands during a hold
 //   screen_driver play              RunGameLoop() on level 1, on a map whose
 //                                   search drone has a clear flight to the
 //                                   right edge (prints "play seed=S x=X y=Y"
@@ -34,7 +37,7 @@
 namespace {
 
 int Usage() {
-    std::fprintf(stderr, "%s\n", "usage: screen_driver victory [LEVEL] | crash | play");
+    std::fprintf(stderr, "%s\n", "usage: screen_driver victory [LEVEL] | crash [TIMES] | play");
     return 2;
 }
 
@@ -70,8 +73,9 @@ int main(int argc, char** argv) {
     const bool crash = std::strcmp(argv[1], "crash") == 0;
     const bool play = std::strcmp(argv[1], "play") == 0;
     if (!victory && !crash && !play) return Usage();
-    const int level = argc > 2 ? std::atoi(argv[2]) : 1;
-    if (level < 1 || level > 3) return Usage();
+    const int level = victory && argc > 2 ? std::atoi(argv[2]) : 1;
+    const int crashTimes = crash && argc > 2 ? std::atoi(argv[2]) : 1;
+    if (level < 1 || level > 3 || crashTimes < 1) return Usage();
 
     OpenTestWindow();
     InitMainBtn();
@@ -93,7 +97,7 @@ int main(int argc, char** argv) {
         std::printf("victory next=%d level=%d menu=%d\n", next ? 1 : 0, static_cast<int>(curLevel),
                     static_cast<int>(nowMenu));
     } else {
-        DrawCrashScreen();
+        for (int i = 0; i < crashTimes; ++i) DrawCrashScreen();
         std::printf("crash queued=%d\n", InputQueueSize());
     }
     std::fflush(stdout);

@@ -91,7 +91,7 @@ outside() {
 fail_shows=("$work/out" "$work/err")
 env SMOKE_DUMP="$work/surface.ppm" "$SMOKE_WINDOW" >"$work/out" 2>"$work/err" &
 pid=$!
-probe wait smoke_window 10000 || fail "no window titled smoke_window appeared"
+probe wait smoke_window 10000 || fail "no window titled smoke_window appeared within 10000 ms"
 for _ in $(seq 1 200); do grep -q '^ready$' "$work/out" && break; sleep 0.05; done
 grep -q '^ready$' "$work/out" || fail "smoke_window did not present its frame"
 win="$(xdotool search --name '^smoke_window$' | head -1)"
@@ -208,7 +208,7 @@ await_exit 1000 "smoke_window" "the close request"
 fail_shows=()
 env "$QELVARO_EXE" &
 pid=$!
-probe wait "$TITLE" 10000 || fail "no window titled $TITLE"
+probe wait "$TITLE" 10000 || fail "no window titled $TITLE within 10000 ms"
 gwin="$(xdotool search --name "^${TITLE}\$" | head -1)"
 [ -n "$gwin" ] || fail "xdotool cannot find the game window"
 [ "$(probe title "$TITLE")" = "$TITLE" ] || fail "game title"

@@ -77,6 +77,24 @@ bool WindowShown(Display* d, Window w) {
     return XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable;
 }
 
+// The titled windows below root, each with whether it is shown: what a wait
+// that timed out saw, for its failure line.
+void ListTitled(Display* d, Window w, std::string* out) {
+    const std::string title = WindowTitle(d, w);
+    if (!title.empty()) *out += " \"" + title + (WindowShown(d, w) ? "\" (shown)" : "\" (not shown)");
+    Window root, parent, *children = nullptr;
+    unsigned int n = 0;
+    if (!XQueryTree(d, w, &root, &parent, &children, &n)) return;
+    for (unsigned int i = 0; i < n; ++i) ListTitled(d, children[i], out);
+    if (children) XFree(children);
+}
+
+std::string Titled(Display* d) {
+    std::string out;
+    ListTitled(d, DefaultRootWindow(d), &out);
+    return out.empty() ? " none" : out;
+}
+
 void SleepMs(long ms) {
     timespec ts{ms / 1000, (ms % 1000) * 1'000'000};
     nanosleep(&ts, nullptr);
@@ -148,6 +166,7 @@ int Probe(Display* d, int argc, char** argv) {
             XFlush(d);
             clock_gettime(CLOCK_MONOTONIC, &start);
         }
+        long last = -1;  // the colour last read there, -1 while the window was not shown
         for (;;) {
             Window w = Find(d, root, name);
             if (w && WindowShown(d, w)) {
@@ -164,6 +183,7 @@ int Probe(Display* d, int argc, char** argv) {
                                                   (now.tv_nsec - start.tv_nsec) / 1000);
                         return 0;
                     }
+                    last = static_cast<long>(got);
                     if (got == want) {
                         timespec now;
                         clock_gettime(CLOCK_REALTIME, &now);
@@ -174,7 +194,15 @@ int Probe(Display* d, int argc, char** argv) {
             }
             timespec now;
             clock_gettime(CLOCK_MONOTONIC, &now);
-            if ((now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1'000'000 > limit) return 2;
+            if ((now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1'000'000 > limit) {
+                if (last < 0)
+                    std::fprintf(stderr, "x11_probe: waited %ld ms for %s to show %06lX at (%d,%d); it was never shown; windows:%s\n",
+                                 limit, name, want, x, y, Titled(d).c_str());
+                else
+                    std::fprintf(stderr, "x11_probe: waited %ld ms for %s to show %06lX at (%d,%d); last read %06lX\n",
+                                 limit, name, want, x, y, static_cast<unsigned long>(last));
+                return 2;
+            }
             SleepMs(1);
         }
     }
@@ -187,6 +215,8 @@ int Probe(Display* d, int argc, char** argv) {
             if ((w && WindowShown(d, w)) == wantShown) return 0;
             SleepMs(20);
         }
+        std::fprintf(stderr, "x11_probe: waited %ld ms on %s for a window titled %s to be %s; windows:%s\n", limit,
+                     DisplayString(d), name, wantShown ? "shown" : "gone", Titled(d).c_str());
         return 2;
     }
 
@@ -262,7 +292,8 @@ int main(int argc, char** argv) {
     if (argc < 3) return Usage();
     Display* d = XOpenDisplay(nullptr);
     if (!d) {
-        std::fprintf(stderr, "%s\n", "x11_probe: cannot open the display");
+        const char* display = std::getenv("DISPLAY");
+        std::fprintf(stderr, "x11_probe: cannot open the display %s\n", display ? display : "(DISPLAY is not set)");
         return 1;
     }
     const int status = Probe(d, argc, argv);
