@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <random>
 #include <string>
@@ -52,18 +53,18 @@ struct Outcome {
     bool screens[static_cast<int>(Screen::kCount)] = {};
 };
 
-// The pixels' digest, four words at a time (the test runs under the
-// sanitizers too, and hashes thousands of frames).
+// The pixels' digest, in four lanes of 64-bit words (the test runs under
+// the sanitizers too, and hashes thousands of frames).
 uint64_t Digest(const uint32_t* pixels) {
-    const auto* p = reinterpret_cast<const uint64_t*>(pixels);
-    uint64_t a = 1, b = 2, c = 3, d = 4;
-    for (size_t i = 0; i < 800 * 600 / 2; i += 4) {
-        a = (a ^ p[i]) * 0x9E3779B97F4A7C15ull;
-        b = (b ^ p[i + 1]) * 0xFF51AFD7ED558CCDull;
-        c = (c ^ p[i + 2]) * 0xC4CEB9FE1A85EC53ull;
-        d = (d ^ p[i + 3]) * 0x9E3779B97F4A7C15ull;
+    uint64_t lane[4] = {1, 2, 3, 4};
+    constexpr uint64_t kMul[4] = {0x9E3779B97F4A7C15ull, 0xFF51AFD7ED558CCDull, 0xC4CEB9FE1A85EC53ull,
+                                  0x9E3779B97F4A7C15ull};
+    for (size_t i = 0; i < 800 * 600; i += 8) {
+        uint64_t w[4];
+        std::memcpy(w, pixels + i, sizeof w);
+        for (int k = 0; k < 4; ++k) lane[k] = (lane[k] ^ w[k]) * kMul[k];
     }
-    return a ^ (b << 1 | b >> 63) ^ (c << 2 | c >> 62) ^ (d << 3 | d >> 61);
+    return lane[0] ^ (lane[1] << 1 | lane[1] >> 63) ^ (lane[2] << 2 | lane[2] >> 62) ^ (lane[3] << 3 | lane[3] >> 61);
 }
 
 // Plays the stream; `onScreen` (optional) sees each frame's screen before
@@ -337,6 +338,9 @@ void Hit() {
     game.hitFlash = 10;
     shakeFrame = 8;
 }
+// The flash alone: ten frames alike, then the drone's own colour again; only
+// the game's word (KeepAwake) tells that the picture is still to change.
+void FlashOnly() { game.hitFlash = 10; }
 
 const Case kCases[] = {
     {"main_menu", AtMainMenu, nullptr, 1000, 20'000, true},
@@ -347,6 +351,7 @@ const Case kCases[] = {
     {"arrow_held", ArrowHeld, nullptr, 0, 20'000, false},
     {"wave_growing", WaveSent, nullptr, 0, 1000, false},
     {"hit_flash_and_shake", InPlay, Hit, 0, 150, false},
+    {"flash_alone", InPlay, FlashOnly, 0, 150, false},
     {"crash_hold", InPlay, Crashed, 0, 1500, false},
 };
 
