@@ -182,8 +182,7 @@ Timeline OnTheClock(const fixture::Fixture& fx) {
 // A random player that knows only the buttons' places and the clock: it
 // moves and clicks (mostly on buttons, now and then in bursts), holds arrows
 // and Space for a while, presses Escape or stray keys, and leaves gaps from
-// nothing to over a second (longer than the cool-down), so every screen is
-// left alone now and then.
+// nothing to a few seconds, so every screen is left alone now and then.
 Timeline RandomTimeline(uint32_t seed) {
     std::mt19937 rng(seed);
     auto uniform = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
@@ -194,7 +193,7 @@ Timeline RandomTimeline(uint32_t seed) {
                                      &btnL2,    &btnL3,    &btnL3,    &btnBack,  &btnExit};
     Timeline t;
     t.seed = seed;
-    const uint32_t length = static_cast<uint32_t>(uniform(1000, 3000));
+    const uint32_t length = static_cast<uint32_t>(uniform(1500, 4000));
     uint32_t at = static_cast<uint32_t>(uniform(0, 300));
     while (at < length) {
         switch (std::discrete_distribution<int>({30, 18, 20, 6, 4, 3, 2})(rng)) {
@@ -241,7 +240,7 @@ Timeline RandomTimeline(uint32_t seed) {
                 t.events.push_back({at, Mouse(chance(0.5) ? WM_LBUTTONDOWN : WM_RBUTTONDOWN, uniform(0, 799), uniform(0, 599))});
                 break;
         }
-        at += static_cast<uint32_t>(chance(0.3) ? uniform(200, 1200) : uniform(0, 250));
+        at += static_cast<uint32_t>(chance(0.3) ? uniform(300, 2500) : uniform(0, 250));
     }
     t.closeAt = at + static_cast<uint32_t>(uniform(0, 2000));
     return t;
