@@ -9,6 +9,7 @@
 
 void DrawGameFrame() {
     UpdateShake();
+    if (PlayMovesByItself(GetTickCount())) KeepAwake();
     DrawGameBg();
     DrawObstacles();
     DrawVictim();

@@ -8,5 +8,6 @@ void RunGameLoop();
 // The draw half of one frame, as RunGameLoop runs it before the flush (the
 // update half, UpdateGameFrame, is in world/game_state.h); shared with the
 // benchmarks and tests that must draw exactly as play does.
-// Shake, scene, heads-up display, then both drones (no flush).
+// Shake, then KeepAwake while the picture moves by itself
+// (PlayMovesByItself), scene, heads-up display, both drones (no flush).
 void DrawGameFrame();

@@ -1,6 +1,7 @@
 // The reference the window figures are measured against: the least an SDL2
 // program can do to show an 800 x 600 window the way the game does (the
-// window's own surface, no renderer), then idle in a 10 ms loop like the menu.
+// window's own surface, no renderer), then idle in a 10 ms loop like the
+// menu's, or with the argument `wait` in SDL's event wait.
 //
 #include <SDL.h>
 
@@ -9,7 +10,10 @@
 #include <cstdlib>
 #include <cstring>
 
-int main() {
+int main(int argc, char** argv) {
+    // `wait`: block in SDL's event wait instead of waking every 10 ms, as a
+    // program that only waits in its event loop (the resting game's reference).
+    const bool wait = argc > 1 && std::strcmp(argv[1], "wait") == 0;
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "minimal_sdl: %s\n", SDL_GetError());
@@ -31,6 +35,7 @@ int main() {
     SDL_UpdateWindowSurface(window);
     for (;;) {
         SDL_Event e;
+        if (wait && SDL_WaitEvent(nullptr) == 0) return 1;
         while (SDL_PollEvent(&e)) {
             if (e.type == SDL_QUIT) {
                 SDL_DestroyWindow(window);
@@ -40,6 +45,6 @@ int main() {
             if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_EXPOSED)
                 SDL_UpdateWindowSurface(window);
         }
-        SDL_Delay(10);
+        if (!wait) SDL_Delay(10);
     }
 }

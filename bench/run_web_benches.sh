@@ -5,9 +5,10 @@
 #                      vs the same frames natively (qelvaro_bench, Release)
 #   2. transfer size   every file the page loads, raw and gzip -9
 #   3. first frame     navigation to the first menu frame on the canvas
-#   4. idle CPU        CPU time of each browser process over 10 s on the idle
-#                      main menu, pointer still, vs a page that only wakes
-#                      up every 10 ms as the menu loop does
+#   4. idle CPU        CPU time of each browser process over IDLE_SECONDS
+#                      (default 60) on the main menu, level selection, the
+#                      guide and play at rest, pointer still, vs a page that
+#                      does nothing and one that wakes up every 10 ms
 #   5. phones          the level-3 frame with the CPU throttled 4x and 6x, as
 #                      a share of the 16 ms frame; frames from a touchstart
 #                      on the d-pad to the first frame showing the drone
@@ -47,7 +48,7 @@ for _ in $(seq 1 100); do
   sleep 0.1
 done
 out="$(node "$root/bench/web_bench.js" "http://127.0.0.1:$port" "$batches")"
-echo "$out" | grep -E '^(file|plain_file|idle_cpu_percent|timer_cpu_percent|page_errors)' || true
+echo "$out" | grep -E '^(file|plain_file|[a-z_]+_cpu_percent|page_errors)' || true
 get() { echo "$out" | awk -v k="$1" '$1 == k {print $2}'; }
 echo
 printf '%-22s %12s %12s %8s\n' figure browser native ratio

@@ -13,6 +13,14 @@
 #                        screen, window 2400 x 1800) vs 1x (1024 x 768): on
 #                        the idle main menu, and playing level 1 with the drone
 #                        flown left and right (xdotool keydown/keyup)
+#   6. resting screens   utime+stime over IDLE_SECONDS (default 60) each, at
+#                        1x and 3x: the main menu, level selection, the guide,
+#                        the victory screen (screen_driver), play with the
+#                        drone at rest and the wave ready, play with the drone
+#                        flown by arrow strokes; vs qelvaro_minimal_sdl wait
+#   7. reaction          a pointer move onto the start button to the frame
+#                        showing it lit (x11_probe react), median of 21; with
+#                        REACTION_BEFORE=PROGRAM the same for that build too
 #
 #   bash bench/run_window_benches.sh [BUILD_DIR]   (default build/window-bench)
 #   ONLY="3 4" bash bench/run_window_benches.sh ...  runs only those measurements
@@ -22,15 +30,16 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${1:-$root/build/window-bench}"
 runs="${RUNS:-5}"
-chosen=" ${ONLY:-1 2 3 4 5} "
+chosen=" ${ONLY:-1 2 3 4 5 6 7} "
 measure() { [[ "$chosen" == *" $1 "* ]]; }
 
 for tool in Xvfb xdotool; do
   command -v "$tool" >/dev/null || { echo "run_window_benches: $tool is missing (apt-get install xvfb xdotool)" >&2; exit 1; }
 done
-targets="qelvaro qelvaro_bench_present qelvaro_pace qelvaro_minimal_sdl x11_probe"
+targets="qelvaro qelvaro_bench_present qelvaro_pace qelvaro_minimal_sdl x11_probe screen_driver"
 if [ ! -x "$build/qelvaro" ] || [ ! -x "$build/bench/qelvaro_pace" ] || [ ! -x "$build/bench/qelvaro_minimal_sdl" ] ||
-   [ ! -x "$build/bench/qelvaro_bench_present" ] || [ ! -x "$build/tests/window/x11_probe" ]; then
+   [ ! -x "$build/bench/qelvaro_bench_present" ] || [ ! -x "$build/tests/window/x11_probe" ] ||
+   [ ! -x "$build/tests/window/screen_driver" ]; then
   cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DQELVARO_TESTS=ON -DQELVARO_BENCH=ON >/dev/null
   # shellcheck disable=SC2086
   cmake --build "$build" --target $targets -j2 >/dev/null
@@ -247,5 +256,102 @@ echo "1x (1024 x 768 screen, window 800 x 600)    idle menu $idle1 %   play $pla
 echo "3x (3840 x 2160 screen, window 2400 x 1800) idle menu $idle3 %   play $play3 % of one core"
 awk -v a="$play3" -v b="$play1" 'BEGIN {printf "play 3x / 1x                                %.2f\n", a / b}'
 fi
+
+if measure 6; then
+echo
+secs="${IDLE_SECONDS:-60}"
+echo "== 6. resting screens: CPU over $secs s each (utime + stime) =="
+cpu_over() {  # cpu_over -> percent of one core used by $pid over the next $secs s
+  local a b
+  a="$(cpu_ticks "$pid")"
+  sleep "$secs"
+  b="$(cpu_ticks "$pid")"
+  awk -v t=$((b - a)) -v hz="$hz" -v s="$secs" 'BEGIN {printf "%.3f", 100 * t / hz / s}'
+}
+click() {  # click X Y in frame pixels at scale $s, then the pointer back onto the sky
+  xdotool mousemove --window "$wid" $((s * $1)) $((s * $2))
+  sleep 0.1
+  xdotool mousedown 1
+  sleep 0.1
+  xdotool mouseup 1
+  xdotool mousemove --window "$wid" $((s * 5)) $((s * 5))
+  sleep 1
+}
+resting() {  # resting SCALE: one line of figures at that scale
+  local s="$1" menu levels guide rest strokes victory waiting
+  "$game" >/dev/null 2>&1 &
+  pid=$!
+  wait_window qelvaro
+  wid="$(xdotool search --name '^qelvaro$' | head -1)"
+  xdotool mousemove --window "$wid" $((s * 5)) $((s * 5))
+  sleep 2
+  menu="$(cpu_over)"
+  click 400 305; levels="$(cpu_over)"
+  click 400 475; click 400 375; guide="$(cpu_over)"
+  click 400 300; click 400 235
+  # The pointer on the sky moved nothing during play; wait out the cool-down
+  # the start left (the wave is ready at once, and stays so).
+  rest="$(cpu_over)"
+  xdotool windowfocus --sync "$wid"
+  (end=$((SECONDS + secs + 2)); while [ "$SECONDS" -lt "$end" ]; do
+     xdotool keydown Left; sleep 0.12; xdotool keyup Left
+     xdotool keydown Right; sleep 0.08; xdotool keyup Right
+   done) &
+  local flier=$!
+  sleep 1
+  strokes="$(cpu_over)"
+  wait "$flier" || true
+  stop
+  "$build/tests/window/screen_driver" victory >/dev/null 2>&1 &
+  pid=$!
+  wait_window screen_driver
+  xdotool mousemove --window "$(xdotool search --name '^screen_driver$' | head -1)" $((s * 5)) $((s * 5))
+  sleep 2
+  victory="$(cpu_over)"
+  stop
+  "$minimal" wait >/dev/null 2>&1 &
+  pid=$!
+  wait_window minimal_sdl
+  sleep 2
+  waiting="$(cpu_over)"
+  stop
+  printf "%sx  main menu %s  level selection %s  guide %s  victory %s  play at rest %s  arrow strokes %s  minimal waiting %s  (%% of one core)\n" \
+    "$s" "$menu" "$levels" "$guide" "$victory" "$rest" "$strokes" "$waiting"
+}
+stop_xvfb
+start_xvfb
+resting 1
+stop_xvfb
+start_xvfb 3840x2160x24
+resting 3
+stop_xvfb
+start_xvfb
+fi
+
+if measure 7; then
+echo
+echo "== 7. reaction: pointer onto the start button to the frame showing it lit =="
+reaction() {  # reaction PROGRAM -> median ms of 21 moves, the samples on stderr
+  "$1" >/dev/null 2>&1 &
+  pid=$!
+  wait_window qelvaro
+  wid="$(xdotool search --name '^qelvaro$' | head -1)"
+  local times=() i us
+  for i in $(seq 1 21); do
+    xdotool mousemove --window "$wid" 5 5
+    sleep 0.5
+    # The probe moves the pointer itself and times from its own move, so no
+    # process start falls inside the figure.
+    us="$("$probe" react qelvaro 300 235 "$HOVER" 5000 || true)"
+    [ -n "$us" ] && times+=("$(awk -v u="$us" 'BEGIN {printf "%.2f", u / 1000}')")
+  done
+  stop
+  echo "samples (ms): ${times[*]}" >&2
+  printf "%s\n" "${times[@]}" | median
+}
+echo "this build              $(reaction "$game") ms"
+if [ -n "${REACTION_BEFORE:-}" ]; then echo "REACTION_BEFORE build   $(reaction "$REACTION_BEFORE") ms"; fi
+fi
+
 echo
 echo "load at the end: $(cut -d' ' -f1-3 /proc/loadavg)"

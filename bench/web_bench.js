@@ -148,26 +148,66 @@ async function main() {
     console.log(`web_bytes ${raw}`);
     console.log(`web_bytes_gzip ${gz}`);
 
-    // Idle main menu: CPU time of the browser's processes over 10 s, pointer
-    // still. Only the page's renderer runs the game; the others are listed.
-    // Then the same for a page doing nothing but what the menu does at the
-    // least, waking up every 10 ms: the browser's own floor for that pace.
+    // The resting screens: CPU time of the browser's processes over
+    // IDLE_SECONDS (default 60) on the main menu, level selection, the guide,
+    // the main menu again and play with the drone at rest, pointer still (on
+    // the sky). Only the
+    // page's renderer runs the game; the others are listed. Then the same
+    // for a page that does nothing, and for one that only wakes up every
+    // 10 ms as the menu loop did before it rested.
+    const seconds = Number(process.env.IDLE_SECONDS || 60);
     const idleCpu = async (label) => {
       const processes = async () => (await browser.send('SystemInfo.getProcessInfo')).processInfo;
       await sleep(2000);
       const before = await processes();
       const t0 = Date.now();
-      await sleep(10000);
+      await sleep(seconds * 1000);
       const after = await processes();
-      const seconds = (Date.now() - t0) / 1000;
+      const elapsed = (Date.now() - t0) / 1000;
       for (const p of after) {
         const b = before.find((q) => q.id === p.id);
         if (!b) continue;
-        console.log(`${label} ${p.type}:${p.id} ${(100 * (p.cpuTime - b.cpuTime) / seconds).toFixed(2)}`);
+        console.log(`${label} ${p.type}:${p.id} ${(100 * (p.cpuTime - b.cpuTime) / elapsed).toFixed(3)}`);
       }
     };
+    // A frame position in the page's CSS pixels (the canvas may be scaled).
+    const at = async (x, y) => {
+      const [left, top, scale] = await page.evaluate(
+        "(() => { const b = document.getElementById('canvas').getBoundingClientRect(); return [b.left, b.top, b.width / 800]; })()");
+      return [left + x * scale, top + y * scale];
+    };
+    const clickAt = async (x, y) => {
+      const [px, py] = await at(x, y);
+      await page.mouse('mouseMoved', px, py);
+      await page.mouse('mousePressed', px, py);
+      await sleep(50);
+      await page.mouse('mouseReleased', px, py);
+      const [sx, sy] = await at(5, 5);
+      await page.mouse('mouseMoved', sx, sy);
+      await sleep(1000);
+    };
+    {
+      const [sx, sy] = await at(5, 5);
+      await page.mouse('mouseMoved', sx, sy);
+    }
     await idleCpu('idle_cpu_percent');
+    await clickAt(400, 305);
+    await idleCpu('levels_cpu_percent');
+    await clickAt(400, 475);
+    await clickAt(400, 375);
+    await idleCpu('guide_cpu_percent');
+    await clickAt(400, 300);
+    // The main menu again, well after loading: the first minute also holds
+    // the engine's optimising compile of the module, which runs in the
+    // renderer's background threads.
+    await idleCpu('menu_again_cpu_percent');
+    await clickAt(400, 235);
+    await idleCpu('play_rest_cpu_percent');
     await browser.send('Target.closeTarget', { targetId: page.targetId });
+    const empty = await browser.newPage();
+    await empty.goto('data:text/html,<p>nothing</p>');
+    await idleCpu('empty_cpu_percent');
+    await browser.send('Target.closeTarget', { targetId: empty.targetId });
     const timer = await browser.newPage();
     await timer.goto('data:text/html,<script>(function tick() { setTimeout(tick, 10); })()</script>');
     await idleCpu('timer_cpu_percent');

@@ -46,6 +46,19 @@ struct PlatformBackend {
     // nullptr when the backend keeps none (then every changed frame is
     // handed over whole). Null for a backend that never keeps one.
     const uint32_t* (*shown_frame)(int* pitch);
+    // Called by Sleep(ms) instead of sleep when window.cpp knows the game's
+    // next passes would show and change nothing until input comes (the
+    // rule is in window.cpp). Sleeps as sleep(ms) would, then again for ms
+    // and again, pumping, until one of those periods holds input
+    // (InputActivity() moved since the call); returns at the end of that
+    // period, so the game's next pass comes exactly when it would have
+    // without resting, and only the passes that changed nothing are left
+    // out. Handles window events meanwhile (a close still ends the game; an
+    // expose or a resize is the backend's own, the game is not woken).
+    // The wait between events must cost nothing: block on the system's
+    // event wait (SDL_WaitEvent, a message wait, a promise that the next
+    // input event resolves), never a short timer. Null: Sleep always sleeps.
+    void (*rest)(uint32_t ms);
 };
 
 void SetPlatformBackend(const PlatformBackend* backend);

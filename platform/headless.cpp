@@ -34,6 +34,7 @@ struct State {
     bool manualHeld[256] = {};
     uint64_t closeAt = kNever;
     uint64_t frames = 0;
+    uint64_t wakeups = 0;
     std::function<void(const Frame&)> hook;
     bool keepLastFrame = false;
     std::vector<uint32_t> lastFrame;
@@ -115,7 +116,10 @@ void Pump() { AdvanceTo(S().elapsed); }
 
 uint32_t Ticks() { return S().options.startTick + static_cast<uint32_t>(S().elapsed); }
 
-void SleepFor(uint32_t ms) { AdvanceTo(S().elapsed + ms); }
+void SleepFor(uint32_t ms) {
+    AdvanceTo(S().elapsed + ms);
+    ++S().wakeups;
+}
 
 // Jumps to the next scripted event (or close). With nothing scripted no
 // event can ever come, so the clock runs out to the time limit.
@@ -129,7 +133,46 @@ void WaitEvent() {
     }
 }
 
-const PlatformBackend kBackend = {"headless", Open, Close, Present, Pump, Ticks, SleepFor, WaitEvent, nullptr};
+// The earliest time after `after` at which something can reach the game:
+// a scripted event, a held interval's start or end, the close; kNever when
+// nothing is left.
+uint64_t NextInputTime(uint64_t after) {
+    const State& s = S();
+    uint64_t next = s.closeAt > after ? s.closeAt : kNever;
+    auto it = s.script.upper_bound(after);
+    if (it != s.script.end()) next = std::min(next, it->first);
+    for (const Interval& iv : s.intervals) {
+        if (iv.from > after) next = std::min(next, iv.from);
+        if (iv.to > after) next = std::min(next, iv.to);
+    }
+    return next;
+}
+
+// The backend's rest on the virtual clock: whole periods of ms are skipped
+// at once up to the one that holds the next scripted input, which is
+// where the clock stops, as the sleeps of the passes left out would have
+// left it. With nothing left to come, the clock runs out to the close or
+// the time limit, as a window would wait for ever.
+void Rest(uint32_t ms) {
+    State& s = S();
+    if (!s.options.restWhenIdle || ms == 0) {
+        SleepFor(ms);
+        return;
+    }
+    const uint64_t start = s.elapsed;
+    const uint64_t before = InputActivity();
+    AdvanceTo(start + ms);
+    while (InputActivity() == before) {
+        const uint64_t next = NextInputTime(s.elapsed);
+        if (next == kNever) AdvanceTo(uint64_t{s.options.timeLimitMs} + 1);
+        const uint64_t periods = (next - start + ms - 1) / ms;
+        AdvanceTo(start + periods * ms);
+    }
+    ++s.wakeups;
+}
+
+const PlatformBackend kBackend = {"headless", Open,      Close,   Present, Pump,
+                                  Ticks,      SleepFor,  WaitEvent, nullptr, Rest};
 
 ExMessage MouseEvent(uint16_t kind, int x, int y) {
     ExMessage ev{};
@@ -195,6 +238,8 @@ void Stop(int status) { throw RunEnd{status}; }
 uint32_t ElapsedMs() { return static_cast<uint32_t>(S().elapsed); }
 
 uint64_t FramesPresented() { return S().frames; }
+
+uint64_t Wakeups() { return S().wakeups; }
 
 void KeepLastFrame() { S().keepLastFrame = true; }
 

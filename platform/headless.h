@@ -25,6 +25,12 @@ namespace headless {
 struct Options {
     uint32_t startTick = 5'000'000;        // GetTickCount() at Use()
     uint32_t timeLimitMs = 30 * 60 * 1000; // virtual time after which Run fails
+    // Rest as the window does (backend.h): a Sleep after a pass that would
+    // repeat until input skips on to the period the next scripted input
+    // falls in, and the passes between are not run. Off, every Sleep
+    // sleeps its time and every pass runs, as the frame-counted scripts
+    // of the replay and soak tests expect.
+    bool restWhenIdle = false;
 };
 
 // What a FlushBatchDraw or EndBatchDraw showed. initgraph's black frame is
@@ -67,6 +73,9 @@ void OnFlush(std::function<void(const Frame&)> hook);
 
 uint32_t ElapsedMs();
 uint64_t FramesPresented();
+// How many times a Sleep (slept out or rested) returned to the game since
+// Use: the passes it woke up for.
+uint64_t Wakeups();
 // From now until the next Use, every presented frame is copied so that
 // LastFrame can show it after the program drew on; hooks need no copy.
 void KeepLastFrame();

@@ -32,6 +32,7 @@ struct Queue {
 Queue g_queue;
 bool g_held[256];
 uint32_t g_keyReads = 0;
+uint64_t g_activity = 0;
 
 void Pump() {
     const PlatformBackend& backend = CurrentPlatformBackend();
@@ -76,6 +77,7 @@ uint8_t MessageCategory(uint16_t message) {
 }
 
 bool InputPush(const ExMessage& ev) {
+    ++g_activity;
     if (g_queue.size >= kInputQueueCapacity) return false;
     ++g_queue.size;
     g_queue.at(g_queue.size - 1) = ev;
@@ -129,10 +131,24 @@ bool peekmessage(ExMessage* msg, uint8_t filter, bool remove) {
 }
 
 void InputSetKeyHeld(int vk, bool held) {
-    if (vk >= 0 && vk < 256) g_held[vk] = held;
+    if (vk < 0 || vk >= 256 || g_held[vk] == held) return;
+    g_held[vk] = held;
+    ++g_activity;
 }
 
-void InputReleaseAllKeys() { std::memset(g_held, 0, sizeof g_held); }
+void InputReleaseAllKeys() {
+    if (!InputAnyKeyHeld()) return;
+    std::memset(g_held, 0, sizeof g_held);
+    ++g_activity;
+}
+
+bool InputAnyKeyHeld() {
+    for (bool held : g_held)
+        if (held) return true;
+    return false;
+}
+
+uint64_t InputActivity() { return g_activity; }
 
 uint32_t InputKeyReads() { return g_keyReads; }
 

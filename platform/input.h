@@ -94,6 +94,11 @@ void InputReleaseAllKeys();  // focus lost: nothing stays held
 // in play reads them every frame and the menus never do, so a backend that
 // shows controls only during play compares this count between its pumps.
 uint32_t InputKeyReads();
+bool InputAnyKeyHeld();
+// Counts what reached the game from outside: every event offered to the
+// queue (dropped ones too) and every change of a held key. A backend that
+// rests (backend.h) stops when it moves; window.cpp compares it across a pass.
+uint64_t InputActivity();
 
 // The keys a backend reports: virtual-key code, set-1 scan code and the
 // extended flag. Both window backends name a key by its virtual key (and

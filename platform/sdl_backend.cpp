@@ -702,8 +702,7 @@ uint32_t Ticks() {
 // alone is coarse enough to turn Sleep(16) into 17 ms. The wait pumps the
 // window's events itself, and the pump at the end leaves the held keys as
 // they are when the game reads them after the sleep.
-void SleepFor(uint32_t ms) {
-    const int64_t deadline = ToNs(MonotonicNow()) + int64_t{ms} * 1'000'000;
+void SleepUntil(int64_t deadline) {
     if (g_window) {
         for (;;) {
             const int64_t left = deadline - ToNs(MonotonicNow());
@@ -719,6 +718,8 @@ void SleepFor(uint32_t ms) {
     Pump();
 }
 
+void SleepFor(uint32_t ms) { SleepUntil(ToNs(MonotonicNow()) + int64_t{ms} * 1'000'000); }
+
 void WaitEvent() {
     if (!g_window) {
         // No window, no events: nothing will ever come.
@@ -729,7 +730,33 @@ void WaitEvent() {
     Pump();
 }
 
-const PlatformBackend kWindowBackend = {"sdl", Open, Close, Present, Pump, Ticks, SleepFor, WaitEvent, LastShownFrame};
+// Blocks in SDL's event wait (the X connection's file descriptor: no timer,
+// no wake-up) until an event brings input, handling window events as they
+// come; then sleeps on to the end of the period of ms the input came in.
+void Rest(uint32_t ms) {
+    if (!g_window || ms == 0) {
+        SleepFor(ms);
+        return;
+    }
+    const int64_t start = ToNs(MonotonicNow());
+    const uint64_t before = InputActivity();
+    Pump();
+    const int64_t period = int64_t{ms} * 1'000'000;
+    while (InputActivity() == before) {
+        SDL_Event e;
+        if (SDL_WaitEvent(&e)) {
+            HandleEvent(e);
+        } else {
+            // The wait itself failed: wake the game as a plain sleep would.
+            SleepFor(ms);
+            return;
+        }
+    }
+    SleepUntil(start + ((ToNs(MonotonicNow()) - start) / period + 1) * period);
+}
+
+const PlatformBackend kWindowBackend = {"sdl",    Open,      Close,         Present, Pump,
+                                        Ticks,    SleepFor,  WaitEvent,     LastShownFrame, Rest};
 
 }  // namespace
 

@@ -10,3 +10,9 @@ uint32_t GetTickCount();
 void Sleep(uint32_t ms);
 // Most significant bit set while the key is held now.
 int16_t GetAsyncKeyState(int vk);
+
+// The game's word that the picture it is drawing in this pass moves by
+// itself (a growing wave, a shake, a flash, a cool-down bar filling): the
+// Sleep that ends the pass sleeps its time instead of resting until input.
+// Play calls it from its drawing; the menus never need it.
+void KeepAwake();

@@ -47,8 +47,27 @@ std::vector<uint32_t> g_rgba;
 bool g_haveShown = false;
 uint16_t g_buttons = 0;  // bit 0 left, 1 middle, 2 right: the buttons down now
 
-void NoteMessage(const ExMessage& ev) { g_pending.push_back(Pending{Pending::kMessage, ev, 0, false}); }
-void NoteHeld(int vk, bool held) { g_pending.push_back(Pending{Pending::kHeld, ExMessage{}, vk, held}); }
+// Ends Rest's wait, if the game is in one, once the browser's callback that
+// noted something has returned (a waiting module is resumed from a task of
+// its own, never from inside another call into it).
+EM_JS(void, WakeFromRest, (), {
+    const wake = Module.qelvaroWake;
+    if (!wake) return;
+    Module.qelvaroWake = null;
+    setTimeout(wake, 0);
+});
+
+// Parks the game until WakeFromRest: a promise, no timer.
+EM_ASYNC_JS(void, WaitForNoted, (), {
+    await new Promise(resolve => { Module.qelvaroWake = resolve; });
+});
+
+void Note(const Pending& p) {
+    g_pending.push_back(p);
+    WakeFromRest();
+}
+void NoteMessage(const ExMessage& ev) { Note(Pending{Pending::kMessage, ev, 0, false}); }
+void NoteHeld(int vk, bool held) { Note(Pending{Pending::kHeld, ExMessage{}, vk, held}); }
 
 // ------------------------------------------------------------- keys ----
 
@@ -189,7 +208,7 @@ EM_BOOL OnWheel(int, const EmscriptenWheelEvent* e, void*) {
 // while elsewhere.
 void NoteFocusLost() {
     g_buttons = 0;
-    g_pending.push_back(Pending{Pending::kFocusLost, ExMessage{}, 0, false});
+    Note(Pending{Pending::kFocusLost, ExMessage{}, 0, false});
 }
 
 EM_BOOL OnBlur(int, const EmscriptenFocusEvent*, void*) {
@@ -250,11 +269,15 @@ void PollGamepads() {
 // Whether a level is in play: the game read the held keys in the last
 // 200 ms (it reads them every frame of a level, never in the menus). The
 // page is told when that changes, to show its touch controls only then.
+// While the game rests (Rest) it reads nothing, yet stays on the screen of
+// its last pass: the answer is kept as it was until the game runs again.
 uint32_t g_keyReadsSeen = 0;
 double g_keysReadAt = -1e9;
 bool g_playing = false;
+bool g_resting = false;
 
 void NotePlaying() {
+    if (g_resting) return;
     const uint32_t reads = InputKeyReads();
     const double now = emscripten_get_now();
     if (reads != g_keyReadsSeen) g_keysReadAt = now;
@@ -387,8 +410,7 @@ uint32_t Ticks() {
 }
 
 // The browser runs its events and draws the canvas while the game sleeps.
-void SleepFor(uint32_t ms) {
-    const double until = emscripten_get_now() + ms;
+void SleepUntil(double until) {
     for (;;) {
         const double left = until - emscripten_get_now();
         if (left <= 0) break;
@@ -397,12 +419,37 @@ void SleepFor(uint32_t ms) {
     Pump();
 }
 
+void SleepFor(uint32_t ms) { SleepUntil(emscripten_get_now() + ms); }
+
+// Waits in a promise that the next noted event resolves (no timer runs
+// meanwhile), then sleeps on to the end of the period of ms it came in.
+void Rest(uint32_t ms) {
+    if (ms == 0) {
+        SleepFor(ms);
+        return;
+    }
+    const double start = emscripten_get_now();
+    const uint64_t before = InputActivity();
+    g_resting = true;
+    for (;;) {
+        Pump();
+        if (InputActivity() != before) break;
+        WaitForNoted();
+    }
+    SleepUntil(start + (std::floor((emscripten_get_now() - start) / ms) + 1) * ms);
+    g_resting = false;
+    // In play, the reads of the pass before the rest count as just made: the
+    // game reads again at its next pass, well within the 200 ms.
+    if (g_playing) g_keysReadAt = emscripten_get_now();
+}
+
 void WaitEvent() {
     while (g_pending.empty()) emscripten_sleep(5);
     Pump();
 }
 
-const PlatformBackend kWebBackend = {"web", Open, Close, Present, Pump, Ticks, SleepFor, WaitEvent, ShownFrame};
+const PlatformBackend kWebBackend = {"web",    Open,      Close,     Present,    Pump,
+                                     Ticks,    SleepFor,  WaitEvent, ShownFrame, Rest};
 
 }  // namespace
 

@@ -735,8 +735,27 @@ void WaitEvent() {
     Pump();
 }
 
+// Waits on `arrived` (no timer runs meanwhile) until what the window thread
+// hands over moves InputActivity, then sleeps on to the end of the period of
+// ms it came in, so that the game's next pass comes when it would have.
+void Rest(uint32_t ms) {
+    if (ms == 0 || !g.window) {
+        SleepFor(ms);
+        return;
+    }
+    const DWORD start = timeGetTime();
+    const uint64_t before = InputActivity();
+    for (;;) {
+        Pump();
+        if (InputActivity() != before) break;
+        WaitForSingleObject(g.arrived, INFINITE);
+    }
+    const DWORD elapsed = timeGetTime() - start;
+    SleepFor(ms - elapsed % ms);
+}
+
 const PlatformBackend kWin32Backend = {"win32", Open, Close, Present, Pump, Ticks, SleepFor, WaitEvent,
-                                       LastShownFrame};
+                                       LastShownFrame, Rest};
 
 }  // namespace
 

@@ -19,6 +19,7 @@
 #include "platform/draw_state.h"
 #include "platform/graphics.h"
 #include "platform/headless.h"
+#include "platform/input.h"
 #include "platform/system.h"
 #include "platform/text.h"
 
@@ -29,6 +30,28 @@ bool g_open = false;
 // The surface version of the last frame handed to the backend since open.
 uint64_t g_presentedVersion = 0;
 bool g_presentedSince = false;
+
+// What the game did since its last Sleep returned (a pass): whether it
+// showed a new picture, whether it asked to stay awake.
+struct Pass {
+    bool newPicture;
+    bool keepAwake;
+};
+Pass g_pass{true, false};
+// InputActivity() when the last Sleep began: input that came during that
+// sleep is what the pass after it reads.
+uint64_t g_activityAtSleep = 0;
+bool g_lastPassQuiet = false;
+
+// True when the pass that ends now was quiet: no input reached it (none came
+// during the sleep before it or since, none is left in the queue, no key is
+// held: play reads held keys at every pass), it showed no new picture (no
+// frame, or one equal to the frame before) and the game did not call
+// KeepAwake (nothing it draws moves by itself).
+bool PassQuiet(uint64_t activity) {
+    return !g_pass.newPicture && !g_pass.keepAwake && activity == g_activityAtSleep && InputQueueSize() == 0 &&
+           !InputAnyKeyHeld();
+}
 
 [[noreturn]] void FailStart(const char* message) {
     std::fprintf(stderr, "%s: %s\n", ExecutableTitle(), message);
@@ -108,6 +131,7 @@ void Present() {
         else
             rects[change.count++] = FrameRect{0, 0, kSurfaceWidth, kSurfaceHeight};
     }
+    if (!change.untouched && change.count > 0) g_pass.newPicture = true;
     backend.present(pixels, kSurfaceWidth, kSurfaceHeight, change);
 }
 
@@ -154,6 +178,8 @@ void initgraph(int width, int height, int /*flags*/) {
     if (!backend.open(width, height, ExecutableTitle(), error, sizeof error)) FailStart(error);
     g_open = true;
     g_presentedSince = false;
+    g_pass = Pass{true, false};
+    g_lastPassQuiet = false;
     ResetDrawState();
     TextResetFont();
     CanvasFill(SurfaceCanvas(), 0x000000);
@@ -180,4 +206,23 @@ void EndBatchDraw() {
 
 uint32_t GetTickCount() { return CurrentPlatformBackend().ticks(); }
 
-void Sleep(uint32_t ms) { CurrentPlatformBackend().sleep(ms); }
+// A Sleep rests (backend.h) after two quiet passes in a row. Two, because a
+// pass may change what comes next without showing it: the crash screen's
+// hold ends in a pass that presents nothing and goes back to the menu, whose
+// pass then presents it. Every pass left out after two quiet ones would
+// repeat them exactly, so resting changes no frame and no reaction.
+void Sleep(uint32_t ms) {
+    const PlatformBackend& backend = CurrentPlatformBackend();
+    const uint64_t activity = InputActivity();
+    const bool quiet = PassQuiet(activity);
+    const bool rest = quiet && g_lastPassQuiet && g_open && backend.rest;
+    g_activityAtSleep = activity;
+    g_lastPassQuiet = quiet;
+    g_pass = Pass{false, false};
+    if (rest)
+        backend.rest(ms);
+    else
+        backend.sleep(ms);
+}
+
+void KeepAwake() { g_pass.keepAwake = true; }

@@ -71,6 +71,11 @@ void UpdateShake() {
     }
 }
 
+bool PlayMovesByItself(uint32_t now) {
+    return game.waveActive == 1 || shakeFrame > 0 || shakeX != 0 || shakeY != 0 || game.hitFlash > 0 ||
+           WaveCooldownLeft(now) > 0;
+}
+
 void UpdateGameFrame() {
     KeyControl();
     DetectVictim();

@@ -96,6 +96,12 @@ void KeyControl();
 void UavMove(Uav& uav);
 void CheckUavCrash(Uav& uav);
 void UpdateShake();
+// True while play's picture changes with no input at tick `now`: a wave
+// growing, the screen shaking (or still offset by its last shake), the
+// search drone flashing after a hit, the cool-down bar filling. Otherwise
+// every drone stands still and a frame repeats the last until a key or
+// event comes; the game loop then lets the platform rest (KeepAwake).
+bool PlayMovesByItself(uint32_t now);
 // The update half of a frame, run by the game loop after presenting it:
 // input (KeyControl), wave detection, collisions (search, then cargo),
 // marking, hand-over and rescue.

@@ -17,6 +17,10 @@
 //                                 shows that colour at (X, Y), then prints the
 //                                 wall-clock time in microseconds since the
 //                                 epoch (comparable with bash's EPOCHREALTIME)
+//   x11_probe react NAME X Y RRGGBB [ms]
+//                                 moves the pointer onto (X, Y) of the window
+//                                 itself, then polls as shown does; prints
+//                                 the microseconds from the move to the colour
 //
 // Exit status: 0 done, 2 no such window, 1 anything else.
 #include <X11/Xatom.h>
@@ -148,13 +152,20 @@ int Probe(Display* d, int argc, char** argv) {
     const char* name = argv[2];
     const Window root = DefaultRootWindow(d);
 
-    if (cmd == "shown") {
+    if (cmd == "shown" || cmd == "react") {
         if (argc < 6) return Usage();
         const int x = std::atoi(argv[3]), y = std::atoi(argv[4]);
         const unsigned long want = std::strtoul(argv[5], nullptr, 16);
         const long limit = argc > 6 ? std::atol(argv[6]) : 10000;
         timespec start;
         clock_gettime(CLOCK_MONOTONIC, &start);
+        if (cmd == "react") {
+            Window w = Find(d, root, name);
+            if (!w) return 2;
+            XWarpPointer(d, None, w, 0, 0, 0, 0, x, y);
+            XFlush(d);
+            clock_gettime(CLOCK_MONOTONIC, &start);
+        }
         long last = -1;  // the colour last read there, -1 while the window was not shown
         for (;;) {
             Window w = Find(d, root, name);
@@ -165,6 +176,13 @@ int Probe(Display* d, int argc, char** argv) {
                     Rgb(img, 0, 0, rgb);
                     XDestroyImage(img);
                     const unsigned long got = (rgb[0] << 16) | (rgb[1] << 8) | rgb[2];
+                    if (got == want && cmd == "react") {
+                        timespec now;
+                        clock_gettime(CLOCK_MONOTONIC, &now);
+                        std::printf("%lld\n", static_cast<long long>(now.tv_sec - start.tv_sec) * 1'000'000 +
+                                                  (now.tv_nsec - start.tv_nsec) / 1000);
+                        return 0;
+                    }
                     last = static_cast<long>(got);
                     if (got == want) {
                         timespec now;
