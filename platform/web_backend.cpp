@@ -257,6 +257,16 @@ EM_JS(uint32_t, ReadGamepads, (), {
     return bits;
 });
 
+// Whether any gamepad is connected: then a rest reads them every period
+// instead of waiting for an event that their buttons never send.
+EM_JS(int, GamepadConnected, (), {
+    if (!navigator.getGamepads) return 0;
+    var pads = navigator.getGamepads();
+    for (var i = 0; pads && i < pads.length; i++)
+        if (pads[i] && pads[i].connected) return 1;
+    return 0;
+});
+
 void PollGamepads() {
     const uint32_t now = ReadGamepads();
     for (size_t i = 0; i < sizeof kPadKeys / sizeof kPadKeys[0]; ++i) {
@@ -422,7 +432,9 @@ void SleepUntil(double until) {
 void SleepFor(uint32_t ms) { SleepUntil(emscripten_get_now() + ms); }
 
 // Waits in a promise that the next noted event resolves (no timer runs
-// meanwhile), then sleeps on to the end of the period of ms it came in.
+// meanwhile; with a gamepad connected, which sends no events, it reads the
+// pads every period instead), then sleeps on to the end of the period of ms
+// the input came in.
 void Rest(uint32_t ms) {
     if (ms == 0) {
         SleepFor(ms);
@@ -434,7 +446,10 @@ void Rest(uint32_t ms) {
     for (;;) {
         Pump();
         if (InputActivity() != before) break;
-        WaitForNoted();
+        if (GamepadConnected())
+            emscripten_sleep(ms);
+        else
+            WaitForNoted();
     }
     SleepUntil(start + (std::floor((emscripten_get_now() - start) / ms) + 1) * ms);
     g_resting = false;
