@@ -54,9 +54,8 @@ stage_windows() {
   # checks below get, started now.
   source "$root/scripts/xvfb.bash"
   start_xvfb 1024x768x24 2>/dev/null
-  evilwm -fn cursor >/dev/null 2>&1 &
-  local wm=$!
-  trap 'wineserver -k 2>/dev/null || true; kill '"$wm"' 2>/dev/null || true; wait '"$wm"' 2>/dev/null || true; stop_xvfb' EXIT
+  start_wm || { echo "evilwm did not take the screen within 5 s"; return 1; }
+  trap 'wineserver -k 2>/dev/null || true; stop_xvfb' EXIT
   wineboot -i >/dev/null 2>&1 || { echo "wineboot could not make the prefix"; return 1; }
 
   echo "== Windows: the world and game tests under Wine ($((SECONDS - t0)) s so far) =="

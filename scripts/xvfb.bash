@@ -36,7 +36,29 @@ start_xvfb() {
   export DISPLAY=":$number"
 }
 
+# start_wm: starts evilwm on the display (the small window manager that
+# carries out full screen and minimum sizes as a desktop does) and returns
+# once it manages the screen, since a window mapped before that would be
+# taken over (reparented) while a test reads it; status 1 when it does not
+# within 5 s. stop_xvfb stops it.
+wm_pid=""
+start_wm() {
+  # -fn cursor: a font every X server has (evilwm gives up without one).
+  evilwm -fn cursor >/dev/null 2>&1 &
+  wm_pid=$!
+  for _ in $(seq 1 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
 stop_xvfb() {
+  if [ -n "$wm_pid" ]; then
+    kill "$wm_pid" 2>/dev/null || true
+    wait "$wm_pid" 2>/dev/null || true
+    wm_pid=""
+  fi
   if [ -n "$xvfb_pid" ]; then
     kill "$xvfb_pid" 2>/dev/null || true
     wait "$xvfb_pid" 2>/dev/null || true

@@ -21,18 +21,9 @@ need_tools Xvfb xdotool xprop evilwm convert compare
 TITLE="$(basename "$QELVARO_EXE")"
 TITLE="${TITLE%.*}"
 
-wm=""
-trap 'cleanup; if [ -n "$wm" ]; then kill "$wm" 2>/dev/null || true; wait "$wm" 2>/dev/null || true; fi; stop_xvfb' EXIT
+trap 'cleanup; stop_xvfb' EXIT
 start_xvfb 3840x2160x24 2>/dev/null
-evilwm -fn cursor >/dev/null 2>&1 &
-wm=$!
-# Windows mapped before the manager takes the screen would be taken over
-# (reparented) while the test reads them.
-for _ in $(seq 1 100); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.05
-done
-xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || fail "evilwm did not start"
+start_wm || fail "evilwm did not take the screen within 5 s"
 unset SDL_VIDEODRIVER
 
 # The frame's place in the window, set by `place SCALE LEFT TOP`; `at X Y`

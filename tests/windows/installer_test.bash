@@ -37,23 +37,14 @@ rm -rf "$work"
 mkdir -p "$work/zip"
 unzip -q "$zip" -d "$work/zip"
 export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-wm_pid=""
 cleanup() {
   wineserver -k 2>/dev/null
-  if [ -n "$wm_pid" ]; then kill "$wm_pid" 2>/dev/null; fi
   stop_xvfb
   rm -rf "$work"
 }
 trap cleanup EXIT
 start_xvfb 1024x768x24 2>/dev/null
-# -fn cursor: a font every X server has (evilwm gives up without one).
-evilwm -fn cursor >/dev/null 2>&1 &
-wm_pid=$!
-for _ in $(seq 1 100); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.05
-done
-check "evilwm manages the screen" sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"'
+check "evilwm manages the screen" start_wm
 
 echo "== a new Wine prefix in $work/prefix =="
 wine wineboot --init >/dev/null 2>&1

@@ -16,19 +16,12 @@ need_tools Xvfb xdotool xprop evilwm wine wineserver convert compare
 TITLE="$(basename "$QELVARO_EXE")"
 TITLE="${TITLE%.*}"
 
-wm=""
 # Wine's server keeps the screen it started on: this screen gets one of its
 # own, ended with the test.
-trap 'cleanup; wineserver -k 2>/dev/null || true; if [ -n "$wm" ]; then kill "$wm" 2>/dev/null || true; wait "$wm" 2>/dev/null || true; fi; stop_xvfb' EXIT
+trap 'cleanup; wineserver -k 2>/dev/null || true; stop_xvfb' EXIT
 wineserver -k 2>/dev/null || true
 start_xvfb 3840x2160x24 2>/dev/null
-evilwm -fn cursor >/dev/null 2>&1 &
-wm=$!
-for _ in $(seq 1 100); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.05
-done
-xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || fail "evilwm did not start"
+start_wm || fail "evilwm did not take the screen within 5 s"
 
 # expect_magnified NAME: polls (3 s) until the window shows the reference
 # frame NAME.rgba magnified three times, pixel for pixel.
