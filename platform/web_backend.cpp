@@ -276,23 +276,18 @@ void PollGamepads() {
     g_padHeld = now;
 }
 
-// Whether a level is in play: the game read the held keys in the last
-// 200 ms (it reads them every frame of a level, never in the menus). The
-// page is told when that changes, to show its touch controls only then.
-// While the game rests (Rest) it reads nothing, yet stays on the screen of
-// its last pass: the answer is kept as it was until the game runs again.
+// Whether a level is in play: the pass that ends now read the held keys
+// (play reads them at every frame, no other screen ever does). Decided where
+// each pass ends, at the backend's sleep or rest, so that a rest, which reads
+// nothing, keeps the screen of the pass before it. The page is told when
+// that changes, to show its touch controls only in play.
 uint32_t g_keyReadsSeen = 0;
-double g_keysReadAt = -1e9;
 bool g_playing = false;
-bool g_resting = false;
 
 void NotePlaying() {
-    if (g_resting) return;
     const uint32_t reads = InputKeyReads();
-    const double now = emscripten_get_now();
-    if (reads != g_keyReadsSeen) g_keysReadAt = now;
+    const bool playing = reads != g_keyReadsSeen;
     g_keyReadsSeen = reads;
-    const bool playing = now - g_keysReadAt < 200;
     if (playing == g_playing) return;
     g_playing = playing;
     EM_ASM({ if (Module.onPlaying) Module.onPlaying($0 !== 0); }, playing ? 1 : 0);
@@ -411,7 +406,6 @@ void Pump() {
         }
     }
     g_pending.clear();
-    NotePlaying();
 }
 
 uint32_t Ticks() {
@@ -429,7 +423,10 @@ void SleepUntil(double until) {
     Pump();
 }
 
-void SleepFor(uint32_t ms) { SleepUntil(emscripten_get_now() + ms); }
+void SleepFor(uint32_t ms) {
+    NotePlaying();
+    SleepUntil(emscripten_get_now() + ms);
+}
 
 // Waits in a promise that the next noted event resolves (no timer runs
 // meanwhile; with a gamepad connected, which sends no events, it reads the
@@ -440,9 +437,9 @@ void Rest(uint32_t ms) {
         SleepFor(ms);
         return;
     }
+    NotePlaying();
     const double start = emscripten_get_now();
     const uint64_t before = InputActivity();
-    g_resting = true;
     for (;;) {
         Pump();
         if (InputActivity() != before) break;
@@ -452,10 +449,6 @@ void Rest(uint32_t ms) {
             WaitForNoted();
     }
     SleepUntil(start + (std::floor((emscripten_get_now() - start) / ms) + 1) * ms);
-    g_resting = false;
-    // In play, the reads of the pass before the rest count as just made: the
-    // game reads again at its next pass, well within the 200 ms.
-    if (g_playing) g_keysReadAt = emscripten_get_now();
 }
 
 void WaitEvent() {
