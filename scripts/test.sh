@@ -205,9 +205,9 @@ run_stage() {
   if [ "$status" -ne 0 ]; then result="FAILED (status $status)"; any_failed=1; fi
   if [ -n "$passed" ]; then
     passed_total=$((passed_total + passed)) failed_total=$((failed_total + failed))
-    summary+=("$(printf '%-10s %-20s %5s passed, %3s failed %6s s' "$name" "$result" "$passed" "$failed" $((SECONDS - began)))")
+    summary+=("$(printf '%-18s %-20s %5s passed, %3s failed %6s s' "$name" "$result" "$passed" "$failed" $((SECONDS - began)))")
   else
-    summary+=("$(printf '%-10s %-20s %24s %6s s' "$name" "$result" "no count" $((SECONDS - began)))")
+    summary+=("$(printf '%-18s %-20s %24s %6s s' "$name" "$result" "no count" $((SECONDS - began)))")
   fi
 }
 
