@@ -190,10 +190,14 @@ passed_total=0
 failed_total=0
 any_failed=0
 run_stage() {
-  local name="$1" began=$SECONDS status=0 log="$logs/$1.log"
+  local name="$1" began=$SECONDS status=0 log="$logs/$1.log" tmp="$logs/tmp-$1"
   echo "== stage $name ($((SECONDS - start_s)) s so far) =="
-  ("stage_$name") 2>&1 | tee "$log"
+  # A temporary folder of the stage's own, removed after it: what the tools
+  # leave in TMPDIR (Wine's server folder, for one) stays in the build folder.
+  mkdir -p "$tmp"
+  (export TMPDIR="$tmp"; "stage_$name") 2>&1 | tee "$log"
   status=${PIPESTATUS[0]}
+  rm -rf "$tmp"
   local counts passed="" failed=""
   counts="$(grep -aE '(^|: )[0-9]+ passed, [0-9]+ failed|^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1)"
   if [[ "$counts" =~ ([0-9]+)\ passed,\ ([0-9]+)\ failed ]]; then

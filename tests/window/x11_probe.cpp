@@ -287,10 +287,17 @@ int Probe(Display* d, int argc, char** argv) {
 
 }  // namespace
 
+// Windows come and go while the probe walks the tree (Wine makes and drops
+// helper windows as a program starts): a request about a window gone
+// meanwhile fails, and the walk skips it, instead of Xlib's default
+// handler ending the probe.
+static int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+
 int main(int argc, char** argv) {
     if (argc == 2 && std::strcmp(argv[1], "palette") == 0) return PrintPalette();
     if (argc < 3) return Usage();
     Display* d = XOpenDisplay(nullptr);
+    XSetErrorHandler(IgnoreXError);
     if (!d) {
         const char* display = std::getenv("DISPLAY");
         std::fprintf(stderr, "x11_probe: cannot open the display %s\n", display ? display : "(DISPLAY is not set)");
