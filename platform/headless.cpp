@@ -174,6 +174,8 @@ void Rest(uint32_t ms) {
 const PlatformBackend kBackend = {"headless", Open,      Close,   Present, Pump,
                                   Ticks,      SleepFor,  WaitEvent, nullptr, Rest};
 
+}  // namespace
+
 ExMessage MouseEvent(uint16_t kind, int x, int y) {
     ExMessage ev{};
     ev.message = kind;
@@ -191,8 +193,6 @@ ExMessage KeyEvent(uint16_t kind, int vk) {
     ev.vkcode = static_cast<uint8_t>(vk);
     return ev;
 }
-
-}  // namespace
 
 const PlatformBackend& Backend() { return kBackend; }
 

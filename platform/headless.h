@@ -50,6 +50,10 @@ void Use(const Options& options = Options{});
 // backend was ever installed.
 const PlatformBackend& Backend();
 
+// The events MouseAt and KeyAt script, for callers that schedule their own.
+ExMessage MouseEvent(uint16_t kind, int x, int y);
+ExMessage KeyEvent(uint16_t kind, int vk);
+
 void At(uint32_t atMs, const ExMessage& ev);
 void MouseAt(uint32_t atMs, uint16_t kind, int x, int y);
 void KeyAt(uint32_t atMs, uint16_t kind, int vk);

@@ -118,23 +118,6 @@ std::string Compare(const Outcome& sleeping, const Outcome& resting) {
     return {};
 }
 
-ExMessage Mouse(uint16_t kind, int x, int y) {
-    ExMessage m{};
-    m.message = kind;
-    m.x = static_cast<int16_t>(x);
-    m.y = static_cast<int16_t>(y);
-    m.lbutton = kind == WM_LBUTTONDOWN;
-    m.rbutton = kind == WM_RBUTTONDOWN;
-    return m;
-}
-
-ExMessage Key(uint16_t kind, int vk) {
-    ExMessage m{};
-    m.message = kind;
-    m.vkcode = static_cast<uint8_t>(vk);
-    return m;
-}
-
 // A fixture's frame-counted script on the clock, taken at the times its
 // frames have in a sleeping run: a key held from the hook of frame N is held
 // from when that frame's update reads it, as in the recording; an
@@ -160,9 +143,9 @@ Timeline OnTheClock(const fixture::Fixture& fx) {
     for (const soak::Action& a : fx.script.actions) {
         const uint32_t at = times.at(a.frame);
         switch (a.op) {
-            case 'm': t.events.push_back({at + 1, Mouse(static_cast<uint16_t>(a.kind), a.a, a.b)}); break;
-            case 'k': t.events.push_back({at + 1, Key(static_cast<uint16_t>(a.kind), a.a)}); break;
-            case 's': t.events.push_back({at + a.delay, Mouse(static_cast<uint16_t>(a.kind), a.a, a.b)}); break;
+            case 'm': t.events.push_back({at + 1, headless::MouseEvent(static_cast<uint16_t>(a.kind), a.a, a.b)}); break;
+            case 'k': t.events.push_back({at + 1, headless::KeyEvent(static_cast<uint16_t>(a.kind), a.a)}); break;
+            case 's': t.events.push_back({at + a.delay, headless::MouseEvent(static_cast<uint16_t>(a.kind), a.a, a.b)}); break;
             case 'h':
                 for (int i = 0; i < 5; ++i) {
                     const bool was = (held >> i) & 1, now = (a.a >> i) & 1;
@@ -200,14 +183,14 @@ Timeline RandomTimeline(uint32_t seed) {
             case 0: {  // a press on a button (the exit button rarely), perhaps its release
                 const Button& b = *buttons[uniform(0, chance(0.02) ? 10 : 9)];
                 const int x = uniform(b.x, b.x + b.w), y = uniform(b.y, b.y + b.h);
-                if (chance(0.5)) t.events.push_back({at, Mouse(WM_MOUSEMOVE, x, y)});
+                if (chance(0.5)) t.events.push_back({at, headless::MouseEvent(WM_MOUSEMOVE, x, y)});
                 const uint32_t down = at + static_cast<uint32_t>(uniform(0, 40));
-                t.events.push_back({down, Mouse(chance(0.85) ? WM_LBUTTONDOWN : WM_RBUTTONDOWN, x, y)});
-                if (chance(0.6)) t.events.push_back({down + static_cast<uint32_t>(uniform(0, 120)), Mouse(WM_LBUTTONUP, x, y)});
+                t.events.push_back({down, headless::MouseEvent(chance(0.85) ? WM_LBUTTONDOWN : WM_RBUTTONDOWN, x, y)});
+                if (chance(0.6)) t.events.push_back({down + static_cast<uint32_t>(uniform(0, 120)), headless::MouseEvent(WM_LBUTTONUP, x, y)});
                 break;
             }
             case 1:  // the pointer moves
-                t.events.push_back({at, Mouse(WM_MOUSEMOVE, uniform(0, 799), uniform(0, 599))});
+                t.events.push_back({at, headless::MouseEvent(WM_MOUSEMOVE, uniform(0, 799), uniform(0, 599))});
                 break;
             case 2: {  // arrows and Space held for a while
                 const int mask = uniform(1, 31);
@@ -218,16 +201,16 @@ Timeline RandomTimeline(uint32_t seed) {
             }
             case 3:  // a key pressed and let go (Escape leaves play)
                 if (chance(0.5)) {
-                    t.events.push_back({at, Key(WM_KEYDOWN, VK_ESCAPE)});
+                    t.events.push_back({at, headless::KeyEvent(WM_KEYDOWN, VK_ESCAPE)});
                 } else {
                     const int vk = uniform(1, 254);
-                    t.events.push_back({at, Key(WM_KEYDOWN, vk)});
-                    t.events.push_back({at + static_cast<uint32_t>(uniform(0, 80)), Key(WM_KEYUP, vk)});
+                    t.events.push_back({at, headless::KeyEvent(WM_KEYDOWN, vk)});
+                    t.events.push_back({at + static_cast<uint32_t>(uniform(0, 80)), headless::KeyEvent(WM_KEYUP, vk)});
                 }
                 break;
             case 4: {  // a burst of moves, sometimes more than the queue holds
                 const int n = uniform(5, 80);
-                for (int i = 0; i < n; ++i) t.events.push_back({at, Mouse(WM_MOUSEMOVE, uniform(0, 799), uniform(0, 599))});
+                for (int i = 0; i < n; ++i) t.events.push_back({at, headless::MouseEvent(WM_MOUSEMOVE, uniform(0, 799), uniform(0, 599))});
                 break;
             }
             case 5: {  // focus lost and back
@@ -237,7 +220,7 @@ Timeline RandomTimeline(uint32_t seed) {
                 break;
             }
             default:  // a stray press anywhere
-                t.events.push_back({at, Mouse(chance(0.5) ? WM_LBUTTONDOWN : WM_RBUTTONDOWN, uniform(0, 799), uniform(0, 599))});
+                t.events.push_back({at, headless::MouseEvent(chance(0.5) ? WM_LBUTTONDOWN : WM_RBUTTONDOWN, uniform(0, 799), uniform(0, 599))});
                 break;
         }
         at += static_cast<uint32_t>(chance(0.3) ? uniform(300, 2500) : uniform(0, 250));
@@ -313,7 +296,7 @@ struct Case {
 
 uint32_t Press(Timeline* t, const Button& b) {
     InitMainBtn();
-    t->events.push_back({100, Mouse(WM_LBUTTONDOWN, b.x + 5, b.y + 5)});
+    t->events.push_back({100, headless::MouseEvent(WM_LBUTTONDOWN, b.x + 5, b.y + 5)});
     return 100;
 }
 uint32_t AtMainMenu(Timeline*) { return 0; }
