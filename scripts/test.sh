@@ -151,7 +151,11 @@ start_sanitize_build() {
   echo "== sanitizer build: building in ${sanitize_dir#"$root"/} at low priority beside the next stages =="
   mkdir -p "$sanitize_dir"
   set -m
-  (set +e; renice -n 19 "$BASHPID" >/dev/null; build "$sanitize_dir" "${sanitize_options[@]}"
+  # Its compiler's temporary files go to a folder of its own: the release
+  # stage's TMPDIR, which it would inherit, is removed when that stage ends.
+  mkdir -p "$sanitize_dir/build-tmp"
+  (set +e; export TMPDIR="$sanitize_dir/build-tmp"; renice -n 19 "$BASHPID" >/dev/null
+   build "$sanitize_dir" "${sanitize_options[@]}"
    echo $? >"$sanitize_status_file") >"$sanitize_dir/build.log" 2>&1 &
   echo $! >"$sanitize_pid_file"
   set +m
