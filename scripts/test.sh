@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The test command. Installs what is missing (scripts/deps.sh), then runs
 # every stage below, each to its end even when an earlier one failed, and
-# prints a summary: each stage's result, counts and time, then one line
-# "total: N passed, N failed". Exits 0 only when every stage passed.
+# prints each failed stage's last lines again, then a summary: each stage's
+# result, counts and time, then one line "total: N passed, N failed". Exits 0 only when every stage passed.
 #   release   RelWithDebInfo build (line tables only) in build/test: the
 #             drawing code's SSE2 pixel loops; unit and headless tests, the
 #             real-window tests, and one iteration of every benchmark
@@ -190,6 +190,7 @@ echo "Xvfb on display $DISPLAY"
 # run_stage NAME: runs stage_NAME in a subshell, its output shown and kept
 # in its log; adds its line to the summary.
 summary=()
+failed_stages=()
 passed_total=0
 failed_total=0
 any_failed=0
@@ -210,7 +211,7 @@ run_stage() {
     failed=${BASH_REMATCH[1]} passed=$((BASH_REMATCH[2] - BASH_REMATCH[1]))
   fi
   local result=passed
-  if [ "$status" -ne 0 ]; then result="FAILED (status $status)"; any_failed=1; fi
+  if [ "$status" -ne 0 ]; then result="FAILED (status $status)"; any_failed=1; failed_stages+=("$name"); fi
   if [ -n "$passed" ]; then
     passed_total=$((passed_total + passed)) failed_total=$((failed_total + failed))
     summary+=("$(printf '%-18s %-20s %5s passed, %3s failed %6s s' "$name" "$result" "$passed" "$failed" $((SECONDS - began)))")
@@ -223,6 +224,14 @@ for s in "${all_stages[@]}"; do
   if wanted "$s"; then
     run_stage "$s"
   fi
+done
+
+# A failed stage's last lines again, next to the summary: where only the end
+# of the output is kept (a CI page), the cause is still there to read.
+for s in "${failed_stages[@]}"; do
+  echo
+  echo "== the end of the failed stage $s (all of it in ${logs#"$root"/}/$s.log) =="
+  tail -n 30 "$logs/$s.log"
 done
 
 echo
