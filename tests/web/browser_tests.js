@@ -44,6 +44,24 @@ let passed = 0;
 let failed = 0;
 function pass(name) { passed++; console.log(`PASS ${name}`); }
 function fail(name, why) { failed++; console.log(`FAIL ${name}: ${String(why).replace(/\n/g, ' ')}`); }
+let counted = false;
+function printCount() {
+  if (counted) return;
+  counted = true;
+  console.log(`${passed} passed, ${failed} failed`);
+}
+// An error thrown in an event handler (the browser's pipe, the server's
+// process) or a promise nobody waits for would otherwise end Node with its
+// own message and no count: it fails the run the same way a check does.
+process.on('uncaughtException', (e) => {
+  fail('browser tests: uncaught error', e && e.stack ? e.stack : e);
+  printCount();
+  process.exit(1);
+});
+process.on('unhandledRejection', (e) => {
+  fail('browser tests: a promise nobody waited for', e && e.stack ? e.stack : e);
+  process.exitCode = 1;
+});
 
 // Runs one check: body returns nothing (pass) or throws (fail with its message).
 async function check(name, body) {
@@ -448,8 +466,12 @@ async function main() {
     if (browser) await browser.close();
     stop();
   }
-  console.log(`${passed} passed, ${failed} failed`);
+  printCount();
   process.exitCode = failed ? 1 : 0;
 }
 
-main();
+main().catch((e) => {
+  fail('browser tests', e && e.stack ? e.stack : e);
+  printCount();
+  process.exitCode = 1;
+});
