@@ -10,14 +10,17 @@ const path = require('path');
 
 class Browser {
   // Starts headless Chromium with a fresh profile in a temporary folder,
-  // which also takes what Chromium would otherwise leave behind: its
-  // temporary files (org.chromium.Chromium.*, under TMPDIR) and its crash
-  // database (Crash Reports, under the XDG configuration folder). close()
-  // removes the folder.
+  // which also takes its crash database (Crash Reports, under the XDG
+  // configuration folder). Its temporary files (org.chromium.Chromium.*)
+  // go to a folder of their own under /tmp, not under TMPDIR: Chromium makes
+  // a socket there, and a socket's path must stay within 107 bytes, which a
+  // TMPDIR deep in a build folder can pass. close() removes both folders,
+  // and so does Node's exit.
   static async launch(executable = process.env.QELVARO_CHROMIUM || '/usr/bin/chromium') {
     const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'qelvaro-chromium-'));
-    const env = { ...process.env };
-    for (const [name, folder] of [['TMPDIR', 'tmp'], ['XDG_CONFIG_HOME', 'config'], ['XDG_CACHE_HOME', 'cache']]) {
+    const scratch = fs.mkdtempSync('/tmp/qelvaro-chromium-');
+    const env = { ...process.env, TMPDIR: scratch };
+    for (const [name, folder] of [['XDG_CONFIG_HOME', 'config'], ['XDG_CACHE_HOME', 'cache']]) {
       env[name] = path.join(profile, folder);
       fs.mkdirSync(env[name]);
     }
@@ -31,15 +34,19 @@ class Browser {
     // A process group of its own, so that close() can wait for every helper
     // process Chromium started, not only the browser process.
     const child = spawn(executable, args, { env, detached: true, stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'] });
-    process.on('exit', () => { try { process.kill(-child.pid, 'SIGKILL'); } catch (e) { /* already gone */ } });
-    const browser = new Browser(child, profile);
+    process.on('exit', () => {
+      try { process.kill(-child.pid, 'SIGKILL'); } catch (e) { /* already gone */ }
+      fs.rmSync(scratch, { recursive: true, force: true });
+    });
+    const browser = new Browser(child, profile, scratch);
     await browser.send('Target.setDiscoverTargets', { discover: true });
     return browser;
   }
 
-  constructor(child, profile) {
+  constructor(child, profile, scratch) {
     this.child = child;
     this.profile = profile;
+    this.scratch = scratch;
     this.nextId = 1;
     this.waiting = new Map();
     this.listeners = [];
@@ -131,6 +138,7 @@ class Browser {
     for (let attempt = 0; ; ++attempt) {
       try {
         fs.rmSync(this.profile, { recursive: true, force: true });
+        fs.rmSync(this.scratch, { recursive: true, force: true });
         break;
       } catch (e) {
         if (attempt >= 20) throw e;
