@@ -73,7 +73,9 @@ sanitize_dir="$root/build/sanitize"
 sanitize_options=(-DCMAKE_BUILD_TYPE=Debug -DQELVARO_TESTS=ON -DQELVARO_BENCH=OFF
                   -DQELVARO_SANITIZE=ON -DQELVARO_PLAIN_PIXELS=ON)
 
+stage_tmp=""
 stop_all() {
+  [ -z "$stage_tmp" ] || rm -rf "$stage_tmp"
   if [ -f "$sanitize_pid_file" ] && [ ! -f "$sanitize_status_file" ]; then
     kill -- -"$(cat "$sanitize_pid_file")" 2>/dev/null || true
   fi
@@ -195,14 +197,18 @@ passed_total=0
 failed_total=0
 any_failed=0
 run_stage() {
-  local name="$1" began=$SECONDS status=0 log="$logs/$1.log" tmp="$logs/tmp-$1"
+  local name="$1" began=$SECONDS status=0 log="$logs/$1.log"
   echo "== stage $name ($((SECONDS - start_s)) s so far) =="
-  # A temporary folder of the stage's own, removed after it: what the tools
-  # leave in TMPDIR (Wine's server folder, for one) stays in the build folder.
-  mkdir -p "$tmp"
-  (export TMPDIR="$tmp"; "stage_$name") 2>&1 | tee "$log"
+  # A temporary folder of the stage's own, removed after it (and by stop_all
+  # when the command is stopped): what the tools leave in TMPDIR (Wine's
+  # server folder, for one) goes with it. It is short and under /tmp, not in
+  # the build folder, because tools make sockets in it (Wine's server) and a
+  # socket's path must stay within 107 bytes wherever the clone lies.
+  stage_tmp="$(mktemp -d "/tmp/qelvaro-test-$name.XXXXXX")"
+  (export TMPDIR="$stage_tmp"; "stage_$name") 2>&1 | tee "$log"
   status=${PIPESTATUS[0]}
-  rm -rf "$tmp"
+  rm -rf "$stage_tmp"
+  stage_tmp=""
   local counts passed="" failed=""
   counts="$(grep -aE '(^|: )[0-9]+ passed, [0-9]+ failed|^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1)"
   if [[ "$counts" =~ ([0-9]+)\ passed,\ ([0-9]+)\ failed ]]; then
