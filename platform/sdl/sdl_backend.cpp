@@ -8,7 +8,7 @@
 // keeps its size; a larger window shows it magnified by a whole number,
 // centred on black (platform/window_fit.h), and pointer positions are mapped
 // back into it.
-#include "platform/sdl_backend.h"
+#include "platform/sdl/sdl_backend.h"
 
 #include <SDL.h>
 #include <signal.h>
@@ -625,7 +625,7 @@ void Close() {
     SDL_Quit();
 }
 
-// The last frame shown, for window.cpp to compare the next one with.
+// The last frame shown, for platform/window.cpp to compare the next one with.
 const uint32_t* LastShownFrame(int* pitch) {
     if (!g_window || !g_haveShown) return nullptr;
     if (SurfaceHoldsFrame(g_surface, g_fit) && g_surface->pitch % 4 == 0) {

@@ -7,7 +7,7 @@
 // note them in g_pending, and Pump hands them to the input queue in order,
 // updating the held keys as it goes, so that GetAsyncKeyState reads the keys
 // as the last pump left them, as on the desktop.
-#include "platform/web_backend.h"
+#include "platform/web/web_backend.h"
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -40,7 +40,7 @@ std::vector<Pending> g_pending;
 
 bool g_open = false;
 int g_width = 0, g_height = 0;
-// The last frame shown, as the surface stores it (window.cpp compares the
+// The last frame shown, as the surface stores it (platform/window.cpp compares the
 // next frame with it), and the same pixels in the canvas's byte order.
 std::vector<uint32_t> g_shown;
 std::vector<uint32_t> g_rgba;
