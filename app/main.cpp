@@ -1,6 +1,6 @@
 #include "app/command_line.h"
 #include "app/game_main.h"
-#include "platform/sdl_backend.h"
+#include "platform/sdl/sdl_backend.h"
 
 int main(int argc, char* argv[]) {
     int exitCode = 0;

@@ -6,7 +6,7 @@
 
 #include "app/game_main.h"
 #include "platform/system.h"
-#include "platform/web_backend.h"
+#include "platform/web/web_backend.h"
 
 // The tick count the game reads, for the browser tests: it must start far
 // from zero, as on a desktop that has been up a while.

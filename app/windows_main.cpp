@@ -4,7 +4,7 @@
 
 #include "app/command_line.h"
 #include "app/game_main.h"
-#include "platform/win32_backend.h"
+#include "platform/win32/win32_backend.h"
 
 extern "C" int wmain(int argc, wchar_t* argv[]) {
     const std::vector<std::string> args = Win32ArgumentsUtf8(argc, argv);

@@ -16,7 +16,7 @@
 #include "platform/draw_state.h"
 #include "platform/graphics.h"
 #include "bench_support.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "platform/text.h"
 #include "render/texts.h"
 

@@ -17,7 +17,7 @@
 
 #include "bench_support.h"
 #include "platform/graphics.h"
-#include "platform/sdl_backend.h"
+#include "platform/sdl/sdl_backend.h"
 #include "platform/system.h"
 #include "platform/text.h"
 #include "render/texts.h"

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "platform/graphics.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "platform/text.h"
 #include "render/texts.h"
 #include "app/game_loop.h"

@@ -26,9 +26,9 @@
 #include "platform/graphics.h"
 #include "platform/input.h"
 #if defined(_WIN32)
-#include "platform/win32_backend.h"
+#include "platform/win32/win32_backend.h"
 #else
-#include "platform/sdl_backend.h"
+#include "platform/sdl/sdl_backend.h"
 #endif
 #include "platform/system.h"
 #include "platform/text.h"

@@ -26,7 +26,7 @@ namespace {
 #error "QELVARO_GLYPH_TABLE_FILE names the table bake_glyphs wrote"
 #endif
 // Defines kTableIdentity, kTableHeights, kTableCodes, kTableGlyphs and
-// kTableSpans (see bake_glyphs.cpp).
+// kTableSpans (see tools/bake_glyphs.cpp).
 #include QELVARO_GLYPH_TABLE_FILE
 
 // The table's arrays agree: as many codes and glyphs as the heights

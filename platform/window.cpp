@@ -6,7 +6,7 @@
 // is presented by the drawing calls themselves; the game draws only in batch
 // mode, so it never depends on that.
 #if defined(_WIN32)
-#include "platform/win32_backend.h"
+#include "platform/win32/win32_backend.h"
 #elif !defined(__EMSCRIPTEN__)
 #include <unistd.h>
 #endif
@@ -18,7 +18,7 @@
 #include "platform/backend.h"
 #include "platform/draw_state.h"
 #include "platform/graphics.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "platform/input.h"
 #include "platform/system.h"
 #include "platform/text.h"

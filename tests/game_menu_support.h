@@ -12,7 +12,7 @@
 
 #include "app/game_main.h"
 #include "platform/graphics.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "render/menu.h"
 #include "render/menu_state.h"
 #include "render/palette.h"

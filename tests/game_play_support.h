@@ -13,7 +13,7 @@
 
 #include "autopilot.h"
 #include "platform/graphics.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "platform/input.h"
 #include "platform/system.h"
 #include "platform/text.h"

@@ -10,7 +10,7 @@
 #include "platform/backend.h"
 #include "platform/draw_state.h"
 #include "platform/graphics.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "platform/input.h"
 #include "platform/system.h"
 

@@ -21,7 +21,7 @@
 
 #include "app/game_main.h"
 #include "autopilot.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "platform/input.h"
 #include "render/menu.h"
 #include "render/menu_state.h"

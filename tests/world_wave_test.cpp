@@ -5,7 +5,7 @@
 #include <climits>
 #include <cstdint>
 
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "platform/input.h"
 #include "platform/system.h"
 #include "world/game_state.h"

@@ -16,7 +16,7 @@ else()
   set(QELVARO_WEB_MODULE qelvaro-plain)
 endif()
 
-add_executable(qelvaro_web app/web_main.cpp platform/web_backend.cpp)
+add_executable(qelvaro_web app/web_main.cpp platform/web/web_backend.cpp)
 target_link_libraries(qelvaro_web PRIVATE game)
 set_target_properties(qelvaro_web PROPERTIES
   OUTPUT_NAME ${QELVARO_WEB_MODULE}

@@ -11,7 +11,7 @@
 #include "app/game_loop.h"
 #include "game_play_support.h"
 #include "platform/graphics.h"
-#include "platform/sdl_backend.h"
+#include "platform/sdl/sdl_backend.h"
 #include "world/game_state.h"
 
 #include "open_window.h"

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "platform/graphics.h"
-#include "platform/sdl_backend.h"
+#include "platform/sdl/sdl_backend.h"
 #include "platform/text.h"
 #include "render/texts.h"
 

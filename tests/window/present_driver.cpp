@@ -8,7 +8,7 @@
 #include <cstdio>
 
 #include "platform/graphics.h"
-#include "platform/sdl_backend.h"
+#include "platform/sdl/sdl_backend.h"
 #include "platform/system.h"
 
 #include "open_window.h"

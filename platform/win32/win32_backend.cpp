@@ -8,7 +8,8 @@
 //   - input: the window thread appends the events it turns into the kit's
 //     messages (and the held-key changes that go with them) to `pending`;
 //     the game thread's pump moves them, in order, into the input queue and
-//     the held-key table, which stay the game thread's alone (input.cpp);
+//     the held-key table, which stay the game thread's alone
+//     (platform/input.cpp);
 //   - pixels: the game thread's present copies what changed into `frame`
 //     (the last frame shown) and magnifies it into `image`, a DIB section of
 //     the client area's size, black around the frame; the window thread
@@ -17,12 +18,12 @@
 // A close request ends the process there and then, from any screen, with
 // status 0, as the SDL backend's close does.
 //
-// The kit's own headers come before <windows.h>: input.h names its message
-// and key numbers as Windows does (WM_KEYDOWN, VK_ESCAPE, ...), and from
-// <windows.h> on those names are its macros, with the same numbers. The
-// kit's COLORREF, RGB, POINT, Sleep and GetTickCount (graphics.h, system.h)
-// are not included here at all.
-#include "platform/win32_backend.h"
+// The kit's own headers come before <windows.h>: platform/input.h names its
+// message and key numbers as Windows does (WM_KEYDOWN, VK_ESCAPE, ...), and
+// from <windows.h> on those names are its macros, with the same numbers. The
+// kit's COLORREF, RGB, POINT, Sleep and GetTickCount (platform/graphics.h,
+// platform/system.h) are not included here at all.
+#include "platform/win32/win32_backend.h"
 
 #include <algorithm>
 #include <cstdio>

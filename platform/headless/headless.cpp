@@ -3,7 +3,7 @@
 // the game holds no resources, so unwinding its frames loses nothing, and Run
 // turns the exception back into an exit status. The time limit throws
 // TimeLimitExceeded the same way but lets it leave Run.
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 
 #include <algorithm>
 #include <cstring>

@@ -2,7 +2,7 @@
 
 // The Win32 window backend of the Windows build, and the few things only
 // Windows can answer for the rest of the kit and for wmain. Declared without
-// any of <windows.h>'s names: platform/win32_backend.cpp is the one file
+// any of <windows.h>'s names: platform/win32/win32_backend.cpp is the one file
 // that includes it.
 
 #include <cstddef>
@@ -15,7 +15,7 @@
 // while the game sleeps).
 void UseWindowBackend();
 
-// As in the SDL backend (platform/sdl_backend.h): a hook at every present
+// As in the SDL backend (platform/sdl/sdl_backend.h): a hook at every present
 // request, and the count of frames that reached the window.
 void SetWindowPresentHook(void (*hook)());
 uint64_t WindowFramesShown();

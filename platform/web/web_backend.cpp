@@ -4,10 +4,10 @@
 // game's own blocking loops run unchanged).
 //
 // Browser events arrive only while the game sleeps or waits; their callbacks
-// note them in g_pending, and Pump hands them to the input queue in order,
-// updating the held keys as it goes, so that GetAsyncKeyState reads the keys
-// as the last pump left them, as on the desktop.
-#include "platform/web_backend.h"
+// note them in g_web.pending, and Pump hands them to the input queue in
+// order, updating the held keys as it goes, so that GetAsyncKeyState reads
+// the keys as the last pump left them, as on the desktop.
+#include "platform/web/web_backend.h"
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -36,16 +36,26 @@ struct Pending {
     int vk;             // kHeld
     bool held;          // kHeld
 };
-std::vector<Pending> g_pending;
 
-bool g_open = false;
-int g_width = 0, g_height = 0;
-// The last frame shown, as the surface stores it (window.cpp compares the
-// next frame with it), and the same pixels in the canvas's byte order.
-std::vector<uint32_t> g_shown;
-std::vector<uint32_t> g_rgba;
-bool g_haveShown = false;
-uint16_t g_buttons = 0;  // bit 0 left, 1 middle, 2 right: the buttons down now
+struct WebState {
+    std::vector<Pending> pending;  // noted by the callbacks, emptied by Pump
+    bool open = false;
+    int width = 0, height = 0;
+    // The last frame shown, as the surface stores it (platform/window.cpp
+    // compares the next frame with it), and the same pixels in the canvas's
+    // byte order.
+    std::vector<uint32_t> shown;
+    std::vector<uint32_t> rgba;
+    bool haveShown = false;
+    uint16_t buttons = 0;  // bit 0 left, 1 middle, 2 right: the buttons down now
+    uint32_t padHeld = 0;  // the gamepad keys held, as bits of kPadKeys
+    // InputKeyReads() where the last pass ended, and whether that pass was
+    // in play (NotePlaying).
+    uint32_t keyReadsSeen = 0;
+    bool playing = false;
+};
+
+WebState g_web;
 
 // Ends Rest's wait, if the game is in one, once the browser's callback that
 // noted something has returned (a waiting module is resumed from a task of
@@ -63,7 +73,7 @@ EM_ASYNC_JS(void, WaitForNoted, (), {
 });
 
 void Note(const Pending& p) {
-    g_pending.push_back(p);
+    g_web.pending.push_back(p);
     WakeFromRest();
 }
 void NoteMessage(const ExMessage& ev) { Note(Pending{Pending::kMessage, ev, 0, false}); }
@@ -142,9 +152,9 @@ bool CanvasToFrame(long cssX, long cssY, int* x, int* y) {
     double width = 0, height = 0;
     if (emscripten_get_element_css_size(kCanvas, &width, &height) != EMSCRIPTEN_RESULT_SUCCESS) return false;
     if (width <= 0 || height <= 0 || cssX < 0 || cssY < 0 || cssX >= width || cssY >= height) return false;
-    *x = static_cast<int>(static_cast<double>(cssX) * g_width / width);
-    *y = static_cast<int>(static_cast<double>(cssY) * g_height / height);
-    return *x >= 0 && *x < g_width && *y >= 0 && *y < g_height;
+    *x = static_cast<int>(static_cast<double>(cssX) * g_web.width / width);
+    *y = static_cast<int>(static_cast<double>(cssY) * g_web.height / height);
+    return *x >= 0 && *x < g_web.width && *y >= 0 && *y < g_web.height;
 }
 
 uint16_t ButtonBit(unsigned short button) {
@@ -172,9 +182,9 @@ void NoteMouse(uint16_t message, const EmscriptenMouseEvent& e, int wheel) {
     ev.message = message;
     ev.ctrl = e.ctrlKey;
     ev.shift = e.shiftKey;
-    ev.lbutton = (g_buttons & 1) != 0;
-    ev.mbutton = (g_buttons & 2) != 0;
-    ev.rbutton = (g_buttons & 4) != 0;
+    ev.lbutton = (g_web.buttons & 1) != 0;
+    ev.mbutton = (g_web.buttons & 2) != 0;
+    ev.rbutton = (g_web.buttons & 4) != 0;
     ev.x = static_cast<int16_t>(x);
     ev.y = static_cast<int16_t>(y);
     ev.wheel = static_cast<int16_t>(wheel);
@@ -189,8 +199,8 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void*) {
     const bool down = type == EMSCRIPTEN_EVENT_MOUSEDOWN;
     const uint16_t message = ButtonMessage(e->button, down);
     if (message == 0) return EM_FALSE;
-    if (down) g_buttons |= ButtonBit(e->button);
-    else g_buttons &= static_cast<uint16_t>(~ButtonBit(e->button));
+    if (down) g_web.buttons |= ButtonBit(e->button);
+    else g_web.buttons &= static_cast<uint16_t>(~ButtonBit(e->button));
     NoteMouse(message, *e, 0);
     return EM_TRUE;  // no text selection, no middle-button scrolling
 }
@@ -207,7 +217,7 @@ EM_BOOL OnWheel(int, const EmscriptenWheelEvent* e, void*) {
 // the page) releases every key: the browser sends no key-up for keys let go
 // while elsewhere.
 void NoteFocusLost() {
-    g_buttons = 0;
+    g_web.buttons = 0;
     Note(Pending{Pending::kFocusLost, ExMessage{}, 0, false});
 }
 
@@ -231,7 +241,6 @@ void NoteVirtualKey(int vk, bool down) {
 
 // The gamepad keys, one bit each, in the order of kPadKeys.
 constexpr int kPadKeys[] = {VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT, VK_SPACE, VK_ESCAPE};
-uint32_t g_padHeld = 0;
 
 // The keys the connected gamepads hold now, as bits of kPadKeys, from the
 // standard mapping: the d-pad (buttons 12 to 15) or the left stick past half
@@ -271,9 +280,9 @@ void PollGamepads() {
     const uint32_t now = ReadGamepads();
     for (size_t i = 0; i < sizeof kPadKeys / sizeof kPadKeys[0]; ++i) {
         const uint32_t bit = 1u << i;
-        if ((now ^ g_padHeld) & bit) NoteVirtualKey(kPadKeys[i], (now & bit) != 0);
+        if ((now ^ g_web.padHeld) & bit) NoteVirtualKey(kPadKeys[i], (now & bit) != 0);
     }
-    g_padHeld = now;
+    g_web.padHeld = now;
 }
 
 // Whether a level is in play: the pass that ends now read the held keys
@@ -281,15 +290,12 @@ void PollGamepads() {
 // each pass ends, at the backend's sleep or rest, so that a rest, which reads
 // nothing, keeps the screen of the pass before it. The page is told when
 // that changes, to show its touch controls only in play.
-uint32_t g_keyReadsSeen = 0;
-bool g_playing = false;
-
 void NotePlaying() {
     const uint32_t reads = InputKeyReads();
-    const bool playing = reads != g_keyReadsSeen;
-    g_keyReadsSeen = reads;
-    if (playing == g_playing) return;
-    g_playing = playing;
+    const bool playing = reads != g_web.keyReadsSeen;
+    g_web.keyReadsSeen = reads;
+    if (playing == g_web.playing) return;
+    g_web.playing = playing;
     EM_ASM({ if (Module.onPlaying) Module.onPlaying($0 !== 0); }, playing ? 1 : 0);
 }
 
@@ -338,32 +344,32 @@ bool Open(int width, int height, const char*, char* error, int errorSize) {
         std::snprintf(error, static_cast<size_t>(errorSize), "%s", "the page has no canvas with id \"canvas\"");
         return false;
     }
-    g_width = width;
-    g_height = height;
-    g_shown.assign(static_cast<size_t>(width) * height, 0);
-    g_rgba.assign(static_cast<size_t>(width) * height, 0xFF000000u);
-    g_haveShown = false;
-    g_buttons = 0;
-    g_pending.clear();
+    g_web.width = width;
+    g_web.height = height;
+    g_web.shown.assign(static_cast<size_t>(width) * height, 0);
+    g_web.rgba.assign(static_cast<size_t>(width) * height, 0xFF000000u);
+    g_web.haveShown = false;
+    g_web.buttons = 0;
+    g_web.pending.clear();
     InputReleaseAllKeys();
-    if (!g_open) Listen(true);
-    g_open = true;
+    if (!g_web.open) Listen(true);
+    g_web.open = true;
     return true;
 }
 
 void Close() {
-    if (!g_open) return;
+    if (!g_web.open) return;
     Listen(false);
-    g_open = false;
-    g_haveShown = false;
-    g_pending.clear();
+    g_web.open = false;
+    g_web.haveShown = false;
+    g_web.pending.clear();
     InputReleaseAllKeys();
 }
 
 const uint32_t* ShownFrame(int* pitch) {
-    if (!g_open || !g_haveShown) return nullptr;
-    *pitch = g_width;
-    return g_shown.data();
+    if (!g_web.open || !g_web.haveShown) return nullptr;
+    *pitch = g_web.width;
+    return g_web.shown.data();
 }
 
 // 0x00RRGGBB words into the canvas's bytes R, G, B, A (opaque).
@@ -374,25 +380,25 @@ inline uint32_t CanvasWord(uint32_t p) {
 // Copies the changed rectangles into the last frame shown and its canvas
 // copy, and puts just those onto the canvas.
 void Present(const uint32_t* pixels, int width, int height, const FrameChange& change) {
-    if (!g_open || width != g_width || height != g_height) return;
+    if (!g_web.open || width != g_web.width || height != g_web.height) return;
     FrameRect whole{0, 0, width, height};
-    const FrameRect* rects = g_haveShown ? change.rects : &whole;
-    const int count = g_haveShown ? change.count : 1;
+    const FrameRect* rects = g_web.haveShown ? change.rects : &whole;
+    const int count = g_web.haveShown ? change.count : 1;
     for (int i = 0; i < count; ++i) {
         const FrameRect& r = rects[i];
         for (int y = r.y; y < r.y + r.h; ++y) {
             const size_t at = static_cast<size_t>(y) * width + r.x;
-            std::memcpy(&g_shown[at], pixels + at, static_cast<size_t>(r.w) * 4);
-            for (int x = 0; x < r.w; ++x) g_rgba[at + x] = CanvasWord(pixels[at + x]);
+            std::memcpy(&g_web.shown[at], pixels + at, static_cast<size_t>(r.w) * 4);
+            for (int x = 0; x < r.w; ++x) g_web.rgba[at + x] = CanvasWord(pixels[at + x]);
         }
-        PutCanvasRect(g_rgba.data(), width, height, r.x, r.y, r.w, r.h);
+        PutCanvasRect(g_web.rgba.data(), width, height, r.x, r.y, r.w, r.h);
     }
-    g_haveShown = true;
+    g_web.haveShown = true;
 }
 
 void Pump() {
     PollGamepads();
-    for (const Pending& p : g_pending) {
+    for (const Pending& p : g_web.pending) {
         switch (p.kind) {
             case Pending::kMessage: InputPush(p.message); break;
             case Pending::kHeld: InputSetKeyHeld(p.vk, p.held); break;
@@ -405,7 +411,7 @@ void Pump() {
             }
         }
     }
-    g_pending.clear();
+    g_web.pending.clear();
 }
 
 uint32_t Ticks() {
@@ -452,7 +458,7 @@ void Rest(uint32_t ms) {
 }
 
 void WaitEvent() {
-    while (g_pending.empty()) emscripten_sleep(5);
+    while (g_web.pending.empty()) emscripten_sleep(5);
     Pump();
 }
 
@@ -469,7 +475,7 @@ extern "C" {
 
 // A key of the touch controls going down (down 1) or up (0).
 EMSCRIPTEN_KEEPALIVE void qelvaro_touch_key(int vk, int down) {
-    if (g_open && vk > 0 && vk < 256) NoteVirtualKey(vk, down != 0);
+    if (g_web.open && vk > 0 && vk < 256) NoteVirtualKey(vk, down != 0);
 }
 
 // A tap at a canvas position in CSS pixels: the pointer moves there and, for
@@ -478,7 +484,7 @@ EMSCRIPTEN_KEEPALIVE void qelvaro_touch_key(int vk, int down) {
 // moves the pointer.
 EMSCRIPTEN_KEEPALIVE void qelvaro_touch_tap(int cssX, int cssY, int button) {
     int x = 0, y = 0;
-    if (!g_open || !CanvasToFrame(cssX, cssY, &x, &y)) return;
+    if (!g_web.open || !CanvasToFrame(cssX, cssY, &x, &y)) return;
     ExMessage ev{};
     ev.x = static_cast<int16_t>(x);
     ev.y = static_cast<int16_t>(y);

@@ -25,7 +25,7 @@ namespace headless {
 struct Options {
     uint32_t startTick = 5'000'000;        // GetTickCount() at Use()
     uint32_t timeLimitMs = 30 * 60 * 1000; // virtual time after which Run fails
-    // Rest as the window does (backend.h): a Sleep after a pass that would
+    // Rest as the window does (platform/backend.h): a Sleep after a pass that would
     // repeat until input skips on to the period the next scripted input
     // falls in, and the passes between are not run. Off, every Sleep
     // sleeps its time and every pass runs, as the frame-counted scripts

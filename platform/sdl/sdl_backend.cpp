@@ -8,7 +8,7 @@
 // keeps its size; a larger window shows it magnified by a whole number,
 // centred on black (platform/window_fit.h), and pointer positions are mapped
 // back into it.
-#include "platform/sdl_backend.h"
+#include "platform/sdl/sdl_backend.h"
 
 #include <SDL.h>
 #include <signal.h>
@@ -28,32 +28,40 @@
 
 namespace {
 
-SDL_Window* g_window = nullptr;
-SDL_Surface* g_surface = nullptr;  // owned by the window
-// Set by a size change: g_surface must be fetched again before use, but its
-// pixels (the last frame shown) can still be read until then.
-bool g_surfaceStale = false;
-// The frame's size, as opened.
-int g_frameWidth = 0;
-int g_frameHeight = 0;
-// Where the frame sits in the surface: magnified by a whole number, centred.
-FrameFit g_fit{1, 0, 0};
-// The last frame shown, what the next one is compared with and what is shown
-// again when the window system lost the window's contents. At scale 1 in a
-// surface of the frame's layout (the usual case at 800 x 600) it lives in the
-// window surface itself: no second copy of 1.9 MB. Otherwise it lives in
-// g_frame and its changed rectangles are magnified or converted from there
-// into the surface at each present.
-bool g_haveShown = false;
-std::vector<uint32_t> g_frame;
-// One magnified row before conversion, for surfaces of another layout.
-std::vector<uint32_t> g_row;
-uint32_t g_buttons = 0;  // SDL_BUTTON masks of the buttons down now
-// Scan codes of keys that toggled full screen: their repeats and release are
-// the window's too, not the game's.
-bool g_keyTaken[SDL_NUM_SCANCODES] = {};
-uint64_t g_framesShown = 0;
-void (*g_presentHook)() = nullptr;
+struct SdlState {
+    SDL_Window* window = nullptr;
+    SDL_Surface* surface = nullptr;  // owned by the window
+    // Set by a size change: `surface` must be fetched again before use, but
+    // its pixels (the last frame shown) can still be read until then.
+    bool surfaceStale = false;
+    // The frame's size, as opened.
+    int frameWidth = 0;
+    int frameHeight = 0;
+    // Where the frame sits in the surface: magnified by a whole number, centred.
+    FrameFit fit{1, 0, 0};
+    // The last frame shown, what the next one is compared with and what is
+    // shown again when the window system lost the window's contents. At scale
+    // 1 in a surface of the frame's layout (the usual case at 800 x 600) it
+    // lives in the window surface itself: no second copy of 1.9 MB. Otherwise
+    // it lives in `frame` and its changed rectangles are magnified or
+    // converted from there into the surface at each present.
+    bool haveShown = false;
+    std::vector<uint32_t> frame;
+    // One magnified row before conversion, for surfaces of another layout.
+    std::vector<uint32_t> row;
+    uint32_t buttons = 0;  // SDL_BUTTON masks of the buttons down now
+    // Scan codes of keys that toggled full screen: their repeats and release
+    // are the window's too, not the game's.
+    bool keyTaken[SDL_NUM_SCANCODES] = {};
+    uint64_t framesShown = 0;
+    void (*presentHook)() = nullptr;
+    // The gamepads open now, and the bits of kPadKeys they hold, as the game
+    // was told.
+    std::vector<SDL_GameController*> pads;
+    uint32_t padHeld = 0;
+};
+
+SdlState g_sdl;
 
 // Ends the process the way the window's close box does: at once, status 0,
 // without running any more of the game (nor static destructors or the
@@ -94,60 +102,60 @@ timespec FromNs(int64_t ns) {
 // placed as `fit` says.
 bool SurfaceHoldsFrame(const SDL_Surface* surface, const FrameFit& fit) {
     return surface && fit.scale == 1 && surface->format->format == SDL_PIXELFORMAT_XRGB8888 &&
-           !SDL_MUSTLOCK(surface) && surface->w >= fit.left + g_frameWidth &&
-           surface->h >= fit.top + g_frameHeight;
+           !SDL_MUSTLOCK(surface) && surface->w >= fit.left + g_sdl.frameWidth &&
+           surface->h >= fit.top + g_sdl.frameHeight;
 }
 
 uint8_t* SurfaceAt(int x, int y) {
-    return static_cast<uint8_t*>(g_surface->pixels) + static_cast<size_t>(y) * g_surface->pitch +
-           static_cast<size_t>(x) * g_surface->format->BytesPerPixel;
+    return static_cast<uint8_t*>(g_sdl.surface->pixels) + static_cast<size_t>(y) * g_sdl.surface->pitch +
+           static_cast<size_t>(x) * g_sdl.surface->format->BytesPerPixel;
 }
 
 uint32_t* ShownRow(int y) {
-    if (SurfaceHoldsFrame(g_surface, g_fit)) return reinterpret_cast<uint32_t*>(SurfaceAt(g_fit.left, g_fit.top + y));
-    return g_frame.data() + static_cast<size_t>(y) * g_frameWidth;
+    if (SurfaceHoldsFrame(g_sdl.surface, g_sdl.fit)) return reinterpret_cast<uint32_t*>(SurfaceAt(g_sdl.fit.left, g_sdl.fit.top + y));
+    return g_sdl.frame.data() + static_cast<size_t>(y) * g_sdl.frameWidth;
 }
 
 // The part of frame rectangle r that the surface shows (all of it unless the
 // window is smaller than the frame); false when none.
 bool VisiblePart(const SDL_Rect& r, SDL_Rect* part) {
-    const int w = (g_surface->w - g_fit.left) / g_fit.scale, h = (g_surface->h - g_fit.top) / g_fit.scale;
-    const SDL_Rect bounds{0, 0, w < g_frameWidth ? w : g_frameWidth, h < g_frameHeight ? h : g_frameHeight};
+    const int w = (g_sdl.surface->w - g_sdl.fit.left) / g_sdl.fit.scale, h = (g_sdl.surface->h - g_sdl.fit.top) / g_sdl.fit.scale;
+    const SDL_Rect bounds{0, 0, w < g_sdl.frameWidth ? w : g_sdl.frameWidth, h < g_sdl.frameHeight ? h : g_sdl.frameHeight};
     return SDL_IntersectRect(&r, &bounds, part) == SDL_TRUE;
 }
 
 // Where frame rectangle r lands in the window.
 SDL_Rect InWindow(const SDL_Rect& r) {
-    const int s = g_fit.scale;
-    return SDL_Rect{g_fit.left + r.x * s, g_fit.top + r.y * s, r.w * s, r.h * s};
+    const int s = g_sdl.fit.scale;
+    return SDL_Rect{g_sdl.fit.left + r.x * s, g_sdl.fit.top + r.y * s, r.w * s, r.h * s};
 }
 
-// Writes frame rectangle r from g_frame into a surface that does not hold
+// Writes frame rectangle r from g_sdl.frame into a surface that does not hold
 // the frame directly: magnified, and converted when the surface has another
 // layout.
 void WriteFromFrame(const SDL_Rect& frameRect) {
     SDL_Rect r;
     if (!VisiblePart(frameRect, &r)) return;
-    if (SDL_MUSTLOCK(g_surface) && SDL_LockSurface(g_surface) != 0) return;
-    const int s = g_fit.scale;
-    const uint32_t* from = g_frame.data() + static_cast<size_t>(r.y) * g_frameWidth + r.x;
-    uint8_t* to = SurfaceAt(g_fit.left + r.x * s, g_fit.top + r.y * s);
-    if (g_surface->format->format == SDL_PIXELFORMAT_XRGB8888 && g_surface->pitch % 4 == 0) {
-        ScalePixels(from, g_frameWidth, r.w, r.h, s, reinterpret_cast<uint32_t*>(to), g_surface->pitch / 4);
+    if (SDL_MUSTLOCK(g_sdl.surface) && SDL_LockSurface(g_sdl.surface) != 0) return;
+    const int s = g_sdl.fit.scale;
+    const uint32_t* from = g_sdl.frame.data() + static_cast<size_t>(r.y) * g_sdl.frameWidth + r.x;
+    uint8_t* to = SurfaceAt(g_sdl.fit.left + r.x * s, g_sdl.fit.top + r.y * s);
+    if (g_sdl.surface->format->format == SDL_PIXELFORMAT_XRGB8888 && g_sdl.surface->pitch % 4 == 0) {
+        ScalePixels(from, g_sdl.frameWidth, r.w, r.h, s, reinterpret_cast<uint32_t*>(to), g_sdl.surface->pitch / 4);
     } else {
         const int w = r.w * s;
-        const size_t rowBytes = static_cast<size_t>(w) * g_surface->format->BytesPerPixel;
-        g_row.resize(static_cast<size_t>(w));
-        for (int y = 0; y < r.h; ++y, from += g_frameWidth) {
-            ScaleRow(from, r.w, s, g_row.data());
+        const size_t rowBytes = static_cast<size_t>(w) * g_sdl.surface->format->BytesPerPixel;
+        g_sdl.row.resize(static_cast<size_t>(w));
+        for (int y = 0; y < r.h; ++y, from += g_sdl.frameWidth) {
+            ScaleRow(from, r.w, s, g_sdl.row.data());
             uint8_t* first = to;
-            SDL_ConvertPixels(w, 1, SDL_PIXELFORMAT_XRGB8888, g_row.data(), w * 4, g_surface->format->format, first,
-                              g_surface->pitch);
-            to += g_surface->pitch;
-            for (int i = 1; i < s; ++i, to += g_surface->pitch) std::memcpy(to, first, rowBytes);
+            SDL_ConvertPixels(w, 1, SDL_PIXELFORMAT_XRGB8888, g_sdl.row.data(), w * 4, g_sdl.surface->format->format, first,
+                              g_sdl.surface->pitch);
+            to += g_sdl.surface->pitch;
+            for (int i = 1; i < s; ++i, to += g_sdl.surface->pitch) std::memcpy(to, first, rowBytes);
         }
     }
-    if (SDL_MUSTLOCK(g_surface)) SDL_UnlockSurface(g_surface);
+    if (SDL_MUSTLOCK(g_sdl.surface)) SDL_UnlockSurface(g_sdl.surface);
 }
 
 // Fetches the window surface (at start, or again once a size change made the
@@ -155,33 +163,33 @@ void WriteFromFrame(const SDL_Rect& frameRect) {
 // black around it. The old surface's pixels stay readable until
 // SDL_GetWindowSurface replaces them, so a frame kept there is saved first.
 void FetchSurface() {
-    const size_t frameWords = static_cast<size_t>(g_frameWidth) * g_frameHeight;
-    if (g_haveShown && SurfaceHoldsFrame(g_surface, g_fit)) {
+    const size_t frameWords = static_cast<size_t>(g_sdl.frameWidth) * g_sdl.frameHeight;
+    if (g_sdl.haveShown && SurfaceHoldsFrame(g_sdl.surface, g_sdl.fit)) {
         std::vector<uint32_t> kept(frameWords);
-        for (int y = 0; y < g_frameHeight; ++y)
-            std::memcpy(kept.data() + static_cast<size_t>(y) * g_frameWidth, ShownRow(y),
-                        static_cast<size_t>(g_frameWidth) * 4);
-        g_frame.swap(kept);
+        for (int y = 0; y < g_sdl.frameHeight; ++y)
+            std::memcpy(kept.data() + static_cast<size_t>(y) * g_sdl.frameWidth, ShownRow(y),
+                        static_cast<size_t>(g_sdl.frameWidth) * 4);
+        g_sdl.frame.swap(kept);
     }
-    g_surface = SDL_GetWindowSurface(g_window);
-    g_surfaceStale = false;
+    g_sdl.surface = SDL_GetWindowSurface(g_sdl.window);
+    g_sdl.surfaceStale = false;
     // Nothing to put back when the frame lived in a surface never fetched.
-    if (g_frame.size() < frameWords) g_haveShown = false;
-    if (!g_surface) {
-        g_haveShown = false;
+    if (g_sdl.frame.size() < frameWords) g_sdl.haveShown = false;
+    if (!g_sdl.surface) {
+        g_sdl.haveShown = false;
         return;
     }
-    g_fit = FitFrame(g_surface->w, g_surface->h, g_frameWidth, g_frameHeight);
-    if (g_surface->w > g_fit.scale * g_frameWidth || g_surface->h > g_fit.scale * g_frameHeight)
-        SDL_FillRect(g_surface, nullptr, SDL_MapRGB(g_surface->format, 0, 0, 0));
-    if (!g_haveShown) return;
-    if (SurfaceHoldsFrame(g_surface, g_fit)) {
-        for (int y = 0; y < g_frameHeight; ++y)
-            std::memcpy(ShownRow(y), g_frame.data() + static_cast<size_t>(y) * g_frameWidth,
-                        static_cast<size_t>(g_frameWidth) * 4);
-        std::vector<uint32_t>().swap(g_frame);
+    g_sdl.fit = FitFrame(g_sdl.surface->w, g_sdl.surface->h, g_sdl.frameWidth, g_sdl.frameHeight);
+    if (g_sdl.surface->w > g_sdl.fit.scale * g_sdl.frameWidth || g_sdl.surface->h > g_sdl.fit.scale * g_sdl.frameHeight)
+        SDL_FillRect(g_sdl.surface, nullptr, SDL_MapRGB(g_sdl.surface->format, 0, 0, 0));
+    if (!g_sdl.haveShown) return;
+    if (SurfaceHoldsFrame(g_sdl.surface, g_sdl.fit)) {
+        for (int y = 0; y < g_sdl.frameHeight; ++y)
+            std::memcpy(ShownRow(y), g_sdl.frame.data() + static_cast<size_t>(y) * g_sdl.frameWidth,
+                        static_cast<size_t>(g_sdl.frameWidth) * 4);
+        std::vector<uint32_t>().swap(g_sdl.frame);
     } else {
-        WriteFromFrame(SDL_Rect{0, 0, g_frameWidth, g_frameHeight});
+        WriteFromFrame(SDL_Rect{0, 0, g_sdl.frameWidth, g_sdl.frameHeight});
     }
 }
 
@@ -191,29 +199,29 @@ void FetchSurface() {
 void ShowRects(const SDL_Rect* rects, int count) {
     for (int attempt = 0; attempt < 2; ++attempt) {
         SDL_Rect whole;
-        if (!g_surface || g_surfaceStale) {
+        if (!g_sdl.surface || g_sdl.surfaceStale) {
             FetchSurface();
-            if (!g_surface) return;
-            whole = SDL_Rect{0, 0, g_surface->w, g_surface->h};
+            if (!g_sdl.surface) return;
+            whole = SDL_Rect{0, 0, g_sdl.surface->w, g_sdl.surface->h};
             rects = &whole;
             count = 1;
         }
-        if (SDL_UpdateWindowSurfaceRects(g_window, rects, count) == 0) {
-            ++g_framesShown;
+        if (SDL_UpdateWindowSurfaceRects(g_sdl.window, rects, count) == 0) {
+            ++g_sdl.framesShown;
             return;
         }
-        g_surfaceStale = true;
+        g_sdl.surfaceStale = true;
     }
 }
 
 // Shows the last frame again, all of it.
 void ShowAgain() {
-    if (!g_window || !g_haveShown) return;
-    if (!g_surface || g_surfaceStale) {
+    if (!g_sdl.window || !g_sdl.haveShown) return;
+    if (!g_sdl.surface || g_sdl.surfaceStale) {
         ShowRects(nullptr, 0);
         return;
     }
-    const SDL_Rect whole{0, 0, g_surface->w, g_surface->h};
+    const SDL_Rect whole{0, 0, g_sdl.surface->w, g_sdl.surface->h};
     ShowRects(&whole, 1);
 }
 
@@ -274,13 +282,13 @@ ExMessage BaseMessage(uint16_t message) {
 // over the margins around the frame or outside the window.
 void PushMouse(uint16_t message, int x, int y, int wheel = 0) {
     int windowWidth = 0, windowHeight = 0;
-    SDL_GetWindowSize(g_window, &windowWidth, &windowHeight);
-    const FrameFit fit = FitFrame(windowWidth, windowHeight, g_frameWidth, g_frameHeight);
-    if (!WindowToFrame(fit, g_frameWidth, g_frameHeight, x, y, &x, &y)) return;
+    SDL_GetWindowSize(g_sdl.window, &windowWidth, &windowHeight);
+    const FrameFit fit = FitFrame(windowWidth, windowHeight, g_sdl.frameWidth, g_sdl.frameHeight);
+    if (!WindowToFrame(fit, g_sdl.frameWidth, g_sdl.frameHeight, x, y, &x, &y)) return;
     ExMessage ev = BaseMessage(message);
-    ev.lbutton = (g_buttons & SDL_BUTTON_LMASK) != 0;
-    ev.mbutton = (g_buttons & SDL_BUTTON_MMASK) != 0;
-    ev.rbutton = (g_buttons & SDL_BUTTON_RMASK) != 0;
+    ev.lbutton = (g_sdl.buttons & SDL_BUTTON_LMASK) != 0;
+    ev.mbutton = (g_sdl.buttons & SDL_BUTTON_MMASK) != 0;
+    ev.rbutton = (g_sdl.buttons & SDL_BUTTON_RMASK) != 0;
     ev.x = static_cast<int16_t>(x);
     ev.y = static_cast<int16_t>(y);
     ev.wheel = static_cast<int16_t>(wheel);
@@ -316,20 +324,20 @@ void PushText(const char* text) {
 bool TakeFullScreenKey(const SDL_KeyboardEvent& key, bool down) {
     const SDL_Scancode code = key.keysym.scancode;
     if (code < 0 || code >= SDL_NUM_SCANCODES) return false;
-    if (g_keyTaken[code]) {
+    if (g_sdl.keyTaken[code]) {
         if (down && key.repeat) return true;
         // Its release, or a new press whose last release went to another
         // window: taken no longer.
-        g_keyTaken[code] = false;
+        g_sdl.keyTaken[code] = false;
         if (!down) return true;
     }
     const bool f11 = key.keysym.sym == SDLK_F11;
     const bool toggle = f11 || ((key.keysym.sym == SDLK_RETURN || key.keysym.sym == SDLK_KP_ENTER) &&
                                 (key.keysym.mod & KMOD_ALT) != 0);
     if (!down || !toggle) return f11;
-    g_keyTaken[code] = true;
-    const bool full = (SDL_GetWindowFlags(g_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
-    SDL_SetWindowFullscreen(g_window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    g_sdl.keyTaken[code] = true;
+    const bool full = (SDL_GetWindowFlags(g_sdl.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_SetWindowFullscreen(g_sdl.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     return true;
 }
 
@@ -365,7 +373,7 @@ void HandleWindowEvent(const SDL_WindowEvent& w) {
         case SDL_WINDOWEVENT_CLOSE:
             EndProcess();
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-            g_surfaceStale = true;
+            g_sdl.surfaceStale = true;
             ShowAgain();
             break;
         // The window system may have dropped the contents (unmapped,
@@ -419,8 +427,6 @@ bool LeavingMotion() {
 // while the game runs (SDL reports the ones present at start as added too).
 constexpr int kPadKeys[] = {VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT, VK_SPACE, VK_ESCAPE};
 constexpr int16_t kStickHalf = 16384;
-std::vector<SDL_GameController*> g_pads;
-uint32_t g_padHeld = 0;  // bits of kPadKeys the pads hold, as the game was told
 
 uint32_t PadBits(SDL_GameController* pad) {
     auto button = [pad](SDL_GameControllerButton b) { return SDL_GameControllerGetButton(pad, b) != 0; };
@@ -440,10 +446,10 @@ uint32_t PadBits(SDL_GameController* pad) {
 // it was told about.
 void SyncPadKeys() {
     uint32_t now = 0;
-    for (SDL_GameController* pad : g_pads) now |= PadBits(pad);
+    for (SDL_GameController* pad : g_sdl.pads) now |= PadBits(pad);
     for (size_t i = 0; i < sizeof kPadKeys / sizeof kPadKeys[0]; ++i) {
         const uint32_t bit = 1u << i;
-        if (((now ^ g_padHeld) & bit) == 0) continue;
+        if (((now ^ g_sdl.padHeld) & bit) == 0) continue;
         const bool down = (now & bit) != 0;
         const KeyCode info = KeyFromVk(kPadKeys[i], false, false);
         InputSetKeyHeld(info.vk, down);
@@ -455,7 +461,7 @@ void SyncPadKeys() {
         InputPush(ev);
         if (down && info.vk == VK_ESCAPE) PushChar(VK_ESCAPE);
     }
-    g_padHeld = now;
+    g_sdl.padHeld = now;
 }
 
 void HandlePadEvent(const SDL_Event& e) {
@@ -463,15 +469,15 @@ void HandlePadEvent(const SDL_Event& e) {
         if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
             const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
             bool known = false;
-            for (SDL_GameController* p : g_pads) known |= SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(p)) == id;
+            for (SDL_GameController* p : g_sdl.pads) known |= SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(p)) == id;
             if (known) SDL_GameControllerClose(pad);
-            else g_pads.push_back(pad);
+            else g_sdl.pads.push_back(pad);
         }
     } else if (e.type == SDL_CONTROLLERDEVICEREMOVED) {
-        for (size_t i = 0; i < g_pads.size(); ++i) {
-            if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(g_pads[i])) != e.cdevice.which) continue;
-            SDL_GameControllerClose(g_pads[i]);
-            g_pads.erase(g_pads.begin() + static_cast<long>(i));
+        for (size_t i = 0; i < g_sdl.pads.size(); ++i) {
+            if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(g_sdl.pads[i])) != e.cdevice.which) continue;
+            SDL_GameControllerClose(g_sdl.pads[i]);
+            g_sdl.pads.erase(g_sdl.pads.begin() + static_cast<long>(i));
             break;
         }
     }
@@ -479,9 +485,9 @@ void HandlePadEvent(const SDL_Event& e) {
 }
 
 void ClosePads() {
-    for (SDL_GameController* pad : g_pads) SDL_GameControllerClose(pad);
-    g_pads.clear();
-    g_padHeld = 0;
+    for (SDL_GameController* pad : g_sdl.pads) SDL_GameControllerClose(pad);
+    g_sdl.pads.clear();
+    g_sdl.padHeld = 0;
 }
 
 void HandleEvent(const SDL_Event& e) {
@@ -499,8 +505,8 @@ void HandleEvent(const SDL_Event& e) {
             const bool down = e.type == SDL_MOUSEBUTTONDOWN;
             const uint16_t message = ButtonMessage(e.button.button, down);
             if (message == 0) break;
-            if (down) g_buttons |= SDL_BUTTON(e.button.button);
-            else g_buttons &= ~SDL_BUTTON(e.button.button);
+            if (down) g_sdl.buttons |= SDL_BUTTON(e.button.button);
+            else g_sdl.buttons &= ~SDL_BUTTON(e.button.button);
             PushMouse(message, e.button.x, e.button.y);
             break;
         }
@@ -530,7 +536,7 @@ void HandleEvent(const SDL_Event& e) {
 }
 
 void Pump() {
-    if (!g_window) return;
+    if (!g_sdl.window) return;
     SDL_Event e;
     while (SDL_PollEvent(&e)) HandleEvent(e);
 }
@@ -540,7 +546,7 @@ bool IsStandInDriver(const char* driver) {
 }
 
 bool Open(int width, int height, const char* title, char* error, int errorSize) {
-    if (g_window) return true;  // initgraph again without closegraph: same window
+    if (g_sdl.window) return true;  // initgraph again without closegraph: same window
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -578,7 +584,7 @@ bool Open(int width, int height, const char* title, char* error, int errorSize) 
     // Gamepads are a bonus: without them (no joystick support here) the
     // game runs on the keyboard and mouse alone.
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
-    g_padHeld = 0;
+    g_sdl.padHeld = 0;
     // Without a display SDL quietly falls back to a driver that shows nothing;
     // a game nobody can see is a failure unless that driver was asked for.
     const char* driver = SDL_GetCurrentVideoDriver();
@@ -593,48 +599,48 @@ bool Open(int width, int height, const char* title, char* error, int errorSize) 
     // than the frame itself.
     SDL_Rect usable;
     const int scale = SDL_GetDisplayUsableBounds(0, &usable) == 0 ? OpeningScale(usable.w, usable.h, width, height) : 1;
-    g_window = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width * scale,
+    g_sdl.window = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width * scale,
                                 height * scale, SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
-    if (!g_window) {
+    if (!g_sdl.window) {
         std::snprintf(error, static_cast<size_t>(errorSize), "cannot open a window: %s", SDL_GetError());
         SDL_Quit();
         return false;
     }
-    SDL_SetWindowMinimumSize(g_window, width, height);
-    g_frameWidth = width;
-    g_frameHeight = height;
+    SDL_SetWindowMinimumSize(g_sdl.window, width, height);
+    g_sdl.frameWidth = width;
+    g_sdl.frameHeight = height;
     SDL_StartTextInput();
     InstallSignalHandlers();
-    g_haveShown = false;
+    g_sdl.haveShown = false;
     FetchSurface();
-    g_buttons = 0;
-    std::memset(g_keyTaken, 0, sizeof g_keyTaken);
+    g_sdl.buttons = 0;
+    std::memset(g_sdl.keyTaken, 0, sizeof g_sdl.keyTaken);
     InputReleaseAllKeys();
     return true;
 }
 
 void Close() {
-    if (!g_window) return;
+    if (!g_sdl.window) return;
     ClosePads();
-    SDL_DestroyWindow(g_window);
-    g_window = nullptr;
-    g_surface = nullptr;
-    g_haveShown = false;
-    std::vector<uint32_t>().swap(g_frame);
-    std::vector<uint32_t>().swap(g_row);
+    SDL_DestroyWindow(g_sdl.window);
+    g_sdl.window = nullptr;
+    g_sdl.surface = nullptr;
+    g_sdl.haveShown = false;
+    std::vector<uint32_t>().swap(g_sdl.frame);
+    std::vector<uint32_t>().swap(g_sdl.row);
     SDL_Quit();
 }
 
-// The last frame shown, for window.cpp to compare the next one with.
+// The last frame shown, for platform/window.cpp to compare the next one with.
 const uint32_t* LastShownFrame(int* pitch) {
-    if (!g_window || !g_haveShown) return nullptr;
-    if (SurfaceHoldsFrame(g_surface, g_fit) && g_surface->pitch % 4 == 0) {
-        *pitch = g_surface->pitch / 4;
+    if (!g_sdl.window || !g_sdl.haveShown) return nullptr;
+    if (SurfaceHoldsFrame(g_sdl.surface, g_sdl.fit) && g_sdl.surface->pitch % 4 == 0) {
+        *pitch = g_sdl.surface->pitch / 4;
         return ShownRow(0);
     }
-    if (g_frame.size() < static_cast<size_t>(g_frameWidth) * g_frameHeight) return nullptr;
-    *pitch = g_frameWidth;
-    return g_frame.data();
+    if (g_sdl.frame.size() < static_cast<size_t>(g_sdl.frameWidth) * g_sdl.frameHeight) return nullptr;
+    *pitch = g_sdl.frameWidth;
+    return g_sdl.frame.data();
 }
 
 // Shows what changed of a frame: copies the changed rectangles into the
@@ -643,20 +649,20 @@ const uint32_t* LastShownFrame(int* pitch) {
 // one reaches neither the window nor the X server, so a menu redrawn every
 // 10 ms with nothing moving stays idle.
 void Present(const uint32_t* pixels, int width, int height, const FrameChange& change) {
-    if (g_presentHook) g_presentHook();
-    if (!g_window) return;
-    if (width != g_frameWidth || height != g_frameHeight) {
+    if (g_sdl.presentHook) g_sdl.presentHook();
+    if (!g_sdl.window) return;
+    if (width != g_sdl.frameWidth || height != g_sdl.frameHeight) {
         // A frame of another size than opened: placed anew, shown whole.
-        g_frameWidth = width;
-        g_frameHeight = height;
-        g_haveShown = false;
-        g_surfaceStale = true;
+        g_sdl.frameWidth = width;
+        g_sdl.frameHeight = height;
+        g_sdl.haveShown = false;
+        g_sdl.surfaceStale = true;
     }
-    if (!g_surface || g_surfaceStale) FetchSurface();
-    if (!g_surface) return;
+    if (!g_sdl.surface || g_sdl.surfaceStale) FetchSurface();
+    if (!g_sdl.surface) return;
     SDL_Rect rects[kMaxFrameRects];
     int count = 0;
-    if (g_haveShown) {
+    if (g_sdl.haveShown) {
         for (int i = 0; i < change.count && count < kMaxFrameRects; ++i) {
             const FrameRect& r = change.rects[i];
             rects[count++] = SDL_Rect{r.x, r.y, r.w, r.h};
@@ -667,11 +673,11 @@ void Present(const uint32_t* pixels, int width, int height, const FrameChange& c
         // all of it, whatever changed.
         rects[count++] = SDL_Rect{0, 0, width, height};
     }
-    const bool direct = SurfaceHoldsFrame(g_surface, g_fit);
+    const bool direct = SurfaceHoldsFrame(g_sdl.surface, g_sdl.fit);
     if (direct) {
-        std::vector<uint32_t>().swap(g_frame);
+        std::vector<uint32_t>().swap(g_sdl.frame);
     } else {
-        g_frame.resize(static_cast<size_t>(width) * height);
+        g_sdl.frame.resize(static_cast<size_t>(width) * height);
     }
     for (int i = 0; i < count; ++i) {
         const SDL_Rect& r = rects[i];
@@ -680,7 +686,7 @@ void Present(const uint32_t* pixels, int width, int height, const FrameChange& c
                         static_cast<size_t>(r.w) * 4);
         if (!direct) WriteFromFrame(r);
     }
-    g_haveShown = true;
+    g_sdl.haveShown = true;
     // The window may be smaller than the frame: send only what it shows.
     int shown = 0;
     for (int i = 0; i < count; ++i) {
@@ -703,7 +709,7 @@ uint32_t Ticks() {
 // window's events itself, and the pump at the end leaves the held keys as
 // they are when the game reads them after the sleep.
 void SleepUntil(int64_t deadline) {
-    if (g_window) {
+    if (g_sdl.window) {
         for (;;) {
             const int64_t left = deadline - ToNs(MonotonicNow());
             if (left < 2'000'000) break;
@@ -721,7 +727,7 @@ void SleepUntil(int64_t deadline) {
 void SleepFor(uint32_t ms) { SleepUntil(ToNs(MonotonicNow()) + int64_t{ms} * 1'000'000); }
 
 void WaitEvent() {
-    if (!g_window) {
+    if (!g_sdl.window) {
         // No window, no events: nothing will ever come.
         for (;;) pause();
     }
@@ -734,7 +740,7 @@ void WaitEvent() {
 // no wake-up) until an event brings input, handling window events as they
 // come; then sleeps on to the end of the period of ms the input came in.
 void Rest(uint32_t ms) {
-    if (!g_window || ms == 0) {
+    if (!g_sdl.window || ms == 0) {
         SleepFor(ms);
         return;
     }
@@ -762,9 +768,9 @@ const PlatformBackend kWindowBackend = {"sdl",    Open,      Close,         Pres
 
 void UseWindowBackend() { SetPlatformBackend(&kWindowBackend); }
 
-void SetWindowPresentHook(void (*hook)()) { g_presentHook = hook; }
+void SetWindowPresentHook(void (*hook)()) { g_sdl.presentHook = hook; }
 
-uint64_t WindowFramesShown() { return g_framesShown; }
+uint64_t WindowFramesShown() { return g_sdl.framesShown; }
 
 #if defined(__SANITIZE_ADDRESS__)
 // The leak checker of sanitizer builds reads this. libdbus, which SDL's video

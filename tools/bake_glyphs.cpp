@@ -1,8 +1,8 @@
 // bake_glyphs TABLE: renders the characters the game draws (kDrawnText of
 // render/texts.h) at each of its heights with the desktop's FreeType source,
-// from the fonts it finds here, and writes them as the table glyphs_baked.cpp
-// compiles in. Run by the build for the tests; a build without FreeType
-// names the written file in QELVARO_GLYPH_TABLE.
+// from the fonts it finds here, and writes them as the table
+// platform/glyphs_baked.cpp compiles in. Run by the build for the tests; a
+// build without FreeType names the written file in QELVARO_GLYPH_TABLE.
 //
 // The table, C++ source text:
 //   kTableIdentity  TextFontIdentity of the fonts baked from
