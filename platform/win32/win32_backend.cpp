@@ -573,6 +573,17 @@ void Pump() {
     }
 }
 
+// Waits for the window thread to end (it was told to, or it failed to make
+// the window) and forgets the thread and its window.
+void JoinWindowThread() {
+    if (g.thread) {
+        WaitForSingleObject(g.thread, INFINITE);
+        CloseHandle(g.thread);
+        g.thread = nullptr;
+    }
+    g.window = nullptr;
+}
+
 bool Open(int width, int height, const char* title, char* error, int errorSize) {
     if (g.window) return true;  // initgraph again without closegraph: same window
     if (!g.lockReady) {
@@ -611,12 +622,7 @@ bool Open(int width, int height, const char* title, char* error, int errorSize) 
     if (req.done) CloseHandle(req.done);
     if (!req.ok) {
         std::snprintf(error, static_cast<size_t>(errorSize), "%s", req.error);
-        if (g.thread) {
-            WaitForSingleObject(g.thread, INFINITE);
-            CloseHandle(g.thread);
-            g.thread = nullptr;
-        }
-        g.window = nullptr;
+        JoinWindowThread();
         return false;
     }
     InputReleaseAllKeys();
@@ -626,10 +632,7 @@ bool Open(int width, int height, const char* title, char* error, int errorSize) 
 void Close() {
     if (!g.window) return;
     PostMessageW(g.window, kMsgCloseWindow, 0, 0);
-    WaitForSingleObject(g.thread, INFINITE);
-    CloseHandle(g.thread);
-    g.thread = nullptr;
-    g.window = nullptr;
+    JoinWindowThread();
     {
         Locked hold;
         FreeImage();
