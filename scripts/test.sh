@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The test command. Installs what is missing (scripts/deps.sh), then runs
-# every stage below, each to its end even when an earlier one failed, and
-# prints each failed stage's last lines again, then a summary: each stage's
-# result, counts and time, then one line "total: N passed, N failed". Exits 0 only when every stage passed.
+# every stage below, each to its end even when an earlier one failed. Then
+# it prints each failed stage's failure lines and last lines again, and a
+# summary: each stage's result, counts and time, then one line
+# "total: N passed, N failed". Exits 0 only when every stage passed.
 #   release   RelWithDebInfo build (line tables only) in build/test: the
 #             drawing code's SSE2 pixel loops; unit and headless tests, the
 #             real-window tests, and one iteration of every benchmark
@@ -232,12 +233,15 @@ for s in "${all_stages[@]}"; do
   fi
 done
 
-# A failed stage's last lines again, next to the summary: where only the end
-# of the output is kept (a CI page), the cause is still there to read.
+# A failed stage's lines that name a failure and its last lines again, next
+# to the summary: where only the end of the output is kept (a CI page), the
+# cause is still there to read.
 for s in "${failed_stages[@]}"; do
   echo
-  echo "== the end of the failed stage $s (all of it in ${logs#"$root"/}/$s.log) =="
-  tail -n 30 "$logs/$s.log"
+  echo "== the failed stage $s: its lines naming a failure (all of it in ${logs#"$root"/}/$s.log) =="
+  grep -aE '^FAIL|FAILED|Failed|[Ee]rror|cannot|not found' "$logs/$s.log" | tail -n 20
+  echo "== the failed stage $s: its last lines =="
+  tail -n 15 "$logs/$s.log"
 done
 
 echo
