@@ -239,7 +239,7 @@ done
 for s in "${failed_stages[@]}"; do
   echo
   echo "== the failed stage $s: its lines naming a failure (all of it in ${logs#"$root"/}/$s.log) =="
-  grep -aE '^FAIL|FAILED|Failed|[Ee]rror|cannot|not found' "$logs/$s.log" | tail -n 20
+  grep -aE '^FAIL|FAILED|Failed|[Ee]rror|cannot|not found' "$logs/$s.log" | grep -av '^PASS' | tail -n 20
   echo "== the failed stage $s: its last lines =="
   tail -n 15 "$logs/$s.log"
 done
