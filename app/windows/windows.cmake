@@ -31,8 +31,10 @@ set_source_files_properties(${win_dir}/qelvaro.rc PROPERTIES
 add_executable(qelvaro WIN32 app/windows_main.cpp ${win_dir}/qelvaro.rc)
 target_link_libraries(qelvaro PRIVATE game)
 # -municode: the entry point is wmain, the arguments UTF-16.
+# --no-insert-timestamp: the same sources give the same qelvaro.exe, byte for
+# byte (the linker would stamp the build time into the PE header).
 target_compile_options(qelvaro PRIVATE -municode)
-target_link_options(qelvaro PRIVATE -municode -mwindows)
+target_link_options(qelvaro PRIVATE -municode -mwindows -Wl,--no-insert-timestamp)
 
 # The pace of play in the Win32 window and the level-3 frame
 # (bench/run_wine_benches.sh): the benchmarks of a Windows build, which has
