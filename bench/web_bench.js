@@ -3,6 +3,8 @@
 // BASE_URL serves build/web: site/ (the player's page) and bench-site/.
 // Prints one `name value` line per figure.
 'use strict';
+const fs = require('fs');
+const path = require('path');
 const zlib = require('zlib');
 const { Browser, sleep } = require('../tests/web/cdp.js');
 
@@ -204,6 +206,75 @@ async function main() {
     await clickAt(400, 235);
     await idleCpu('play_rest_cpu_percent');
     await browser.send('Target.closeTarget', { targetId: page.targetId });
+
+    // The victory screen: level 1 won in a page of its own with the held
+    // keys of tests/fixtures/level1_won.txt, put in as the touch check of
+    // tests/web/touch_checks.js puts them (Date.now at the fixture's seed
+    // from the start, the page's clock moving only by what the game sleeps,
+    // the keys of frame f put in while the game sleeps its f-th 16 ms
+    // sleep, counted from the tap on 开始游戏). Then Date.now, the clock and
+    // the timers are the page's own again, the keys let go, and the screen
+    // is measured as the others. The victory screen sleeps 30 ms, so holds
+    // after its frame are never put in.
+    {
+      const fixture = fs.readFileSync(path.join(__dirname, '..', 'tests', 'fixtures', 'level1_won.txt'), 'utf8');
+      const seed = Number(/^seed (\d+)$/m.exec(fixture)[1]);
+      const holds = fixture.split('\n').map((l) => /^(\d+) h (\d+)$/.exec(l)).filter(Boolean)
+        .map((m) => ({ frame: Number(m[1]), mask: Number(m[2]) }));
+      const won = await browser.newPage();
+      await won.send('Page.addScriptToEvaluateOnNewDocument',
+        { source: `window.__ownDateNow = Date.now; Date.now = () => ${seed * 1000};` });
+      await won.goto(`${base}/site/index.html`);
+      await won.waitFor('window.qelvaroFirstFrameMs', 20000);
+      await won.evaluate(`(() => {
+        const holds = ${JSON.stringify(holds)};
+        const keys = [38, 40, 37, 39, 32];  // the mask's bits: up, down, left, right, wave
+        const ownNow = performance.now, ownSet = window.setTimeout;
+        let clock = Math.round(ownNow.call(performance)), held = 0, next = 0;
+        const press = (mask) => {
+          for (const [i, vk] of keys.entries()) if (held & (1 << i)) Module._qelvaro_touch_key(vk, 0);
+          for (const [i, vk] of keys.entries()) if (mask & (1 << i)) Module._qelvaro_touch_key(vk, 1);
+          held = mask;
+        };
+        window.__won = {
+          sleeps: -1,
+          start(x, y) { this.sleeps = 0; Module._qelvaro_touch_tap(x, y, 0); },
+          finish() {
+            press(0);
+            performance.now = ownNow;
+            window.setTimeout = ownSet;
+            Date.now = __ownDateNow;
+          },
+        };
+        performance.now = () => clock;
+        window.setTimeout = function (f, ms) {
+          if (ms === 16 && __won.sleeps >= 0) {
+            const n = ++__won.sleeps;
+            for (; next < holds.length && holds[next].frame <= n; ++next) {
+              const mask = holds[next].mask;
+              ownSet.call(window, () => press(mask), 0);
+            }
+          }
+          return ownSet.call(this, function () { clock += ms || 0; return f.apply(this, arguments); }, ms);
+        };
+      })()`);
+      const [left, top, scale] = await won.evaluate(
+        "(() => { const b = document.getElementById('canvas').getBoundingClientRect(); return [b.left, b.top, b.width / 800]; })()");
+      await won.mouse('mouseMoved', left + 5 * scale, top + 5 * scale);
+      await sleep(500);
+      await won.evaluate(`__won.start(${400 * scale}, ${235 * scale})`);
+      // The victory screen's background, RGB(0, 30, 20), over most of the frame.
+      await won.waitFor(`(() => {
+        const d = document.getElementById('canvas').getContext('2d').getImageData(0, 0, 800, 600).data;
+        let n = 0;
+        for (let i = 0; i < d.length; i += 4) if (d[i] === 0 && d[i + 1] === 30 && d[i + 2] === 20) n++;
+        return n > 200000;
+      })()`, 60000);
+      await won.evaluate('__won.finish()');
+      await idleCpu('victory_cpu_percent');
+      if (won.errors.length) console.log(`page_errors ${JSON.stringify(won.errors)}`);
+      await browser.send('Target.closeTarget', { targetId: won.targetId });
+    }
     const empty = await browser.newPage();
     await empty.goto('data:text/html,<p>nothing</p>');
     await idleCpu('empty_cpu_percent');

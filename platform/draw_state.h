@@ -62,3 +62,6 @@ void SurfaceTextBox(int x, int y, const TextBox& box, std::shared_ptr<const void
 void SetDeferredDrawing(bool on);
 // Calls recorded and not yet drawn.
 size_t PendingDrawCalls();
+// For the benchmarks: false records shapes as calls drawn from their
+// arguments instead of as cached spans.
+void SetShapeSpans(bool on);

@@ -112,6 +112,7 @@ struct CallList {
 struct Graphics {
     DrawState draw = kInitialDrawState;
     bool deferred = true;
+    bool shapeSpans = true;
     CallList pending;
     ShapeCache shapeCache{TurnOver::OnRequest, 1024, size_t{1} << 18};
     std::string keyBuffer;
@@ -393,7 +394,7 @@ void RecordSpans(const SpanList* spans, int ox, int oy, uint32_t pixel) {
 // its extent [minX, maxX] x [minY, maxY] lies within kShapeReach of the
 // origin; false when it is to be recorded as a call instead.
 bool SubmitAsSpans(const Command& c, int ox, int oy, int64_t minX, int64_t minY, int64_t maxX, int64_t maxY) {
-    if (!g.deferred || c.top > c.bottom) return false;
+    if (!g.deferred || !g.shapeSpans || c.top > c.bottom) return false;
     if (minX < ox - kShapeReach || maxX > ox + kShapeReach || minY < oy - kShapeReach || maxY > oy + kShapeReach)
         return false;
     RecordSpans(ShapeSpans(c, 0, ox, oy), ox, oy, c.pixel);
@@ -447,6 +448,10 @@ void SetDeferredDrawing(bool on) {
     g.deferred = on;
 }
 size_t PendingDrawCalls() { return g.pending.commands.size(); }
+void SetShapeSpans(bool on) {
+    DrawRecorded();
+    g.shapeSpans = on;
+}
 
 void setcolor(COLORREF c) {
     g.draw.lineColor = c;

@@ -161,6 +161,8 @@ struct TextState {
     LayoutCache layouts{TurnOver::OnAdd, kLayoutGeneration, kLayoutGenerationBytes};
     std::string keyBuffer;
     TextImages images;
+    bool keepLayouts = true;
+    bool keepImages = true;
 
     void ClearCaches() {
         layouts.Clear();
@@ -253,6 +255,7 @@ RunPtr CurrentRun(TextState& s, const char* text) {
     }
     key.assign(reinterpret_cast<const char*>(&s.height), sizeof s.height);
     key.append(text, len);
+    if (!s.keepLayouts) return std::make_shared<const Run>(Layout(s, text, s.height));
     if (const RunPtr* hit = s.layouts.Find(key)) return *hit;
     return s.layouts.Insert(key, std::make_shared<const Run>(Layout(s, text, s.height)));
 }
@@ -345,9 +348,16 @@ void outtextxy(int x, int y, const char* text) {
     const uint32_t background = PixelFromColor(ds.bkColor), ink = PixelFromColor(ds.textColor);
     const bool onSurface = int64_t{y} + run->height > 0 && y < kSurfaceHeight;
     TextImages::Image image;
-    if (onSurface && !s.keyBuffer.empty()) image = s.images.Find(s.keyBuffer, *run, background, ink);
+    if (onSurface && s.keepImages && !s.keyBuffer.empty()) image = s.images.Find(s.keyBuffer, *run, background, ink);
     const TextBox box = run->Box();
     SurfaceTextBox(x, y, box, std::move(run), std::move(image), background, ink);
+}
+
+void SetTextCaches(bool layouts, bool images) {
+    TextState& s = State();
+    s.keepLayouts = layouts;
+    s.keepImages = images;
+    s.ClearCaches();
 }
 
 std::string TextFontIdentity() {
