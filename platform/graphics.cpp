@@ -82,8 +82,6 @@ struct TextCall {
     TextBox box;
     // Keeps the box's spans alive until the call is drawn.
     std::shared_ptr<const void> owner;
-    // The box's finished pixels, when text.cpp keeps them.
-    std::shared_ptr<const std::vector<uint32_t>> image;
 };
 
 // A list of recorded calls: the calls, and the polygon points, text boxes
@@ -173,10 +171,7 @@ void Replay(const Canvas& canvas, const Command& c, const CallList& list) {
             break;
         case Op::Text: {
             const TextCall& text = list.texts[static_cast<size_t>(a[2])];
-            if (text.image)
-                CanvasImage(canvas, a[0], a[1], text.box.width, text.box.height, text.image->data());
-            else
-                CanvasTextBox(canvas, a[0], a[1], text.box, c.pixel, c.pixel2);
+            CanvasTextBox(canvas, a[0], a[1], text.box, c.pixel, c.pixel2);
             break;
         }
         case Op::Spans: {
@@ -213,8 +208,7 @@ bool SameCommand(const Command& p, const Command& q) {
 // Whether the waiting calls are those drawn last. Texts and shapes compare
 // by the data they draw, which both lists keep alive: the same run or span
 // list is the same pixels; an equal one made anew merely counts as
-// different. A text's image is its box's pixels in the colours the command
-// holds, so whether it has one does not matter.
+// different.
 bool SameAsLastDrawn() {
     const CallList& now = g.pending;
     const CallList& last = g.last;
@@ -564,8 +558,8 @@ void line(int x1, int y1, int x2, int y2) {
         Submit(c);
 }
 
-void SurfaceTextBox(int x, int y, const TextBox& box, std::shared_ptr<const void> owner,
-                    std::shared_ptr<const std::vector<uint32_t>> image, uint32_t background, uint32_t ink) {
+void SurfaceTextBox(int x, int y, const TextBox& box, std::shared_ptr<const void> owner, uint32_t background,
+                    uint32_t ink) {
     Command c = box.width <= 0 || box.height <= 0 ? NewCommand(Op::Text, 1, 0)
                                                   : NewCommand(Op::Text, y, int64_t{y} + box.height - 1);
     c.pixel = background;
@@ -573,7 +567,7 @@ void SurfaceTextBox(int x, int y, const TextBox& box, std::shared_ptr<const void
     c.a[0] = x;
     c.a[1] = y;
     c.a[2] = static_cast<int>(g.pending.texts.size());
-    g.pending.texts.push_back(TextCall{box, std::move(owner), g.deferred ? std::move(image) : nullptr});
+    g.pending.texts.push_back(TextCall{box, std::move(owner)});
     Submit(c);
 }
 

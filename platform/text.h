@@ -32,6 +32,6 @@ void TextResetFont();
 // successful TextInit.
 std::string TextFontIdentity();
 
-// For the benchmarks: false lays a string out at every call, or draws its
-// box from the spans at every call, instead of keeping it.
-void SetTextCaches(bool layouts, bool images);
+// For the benchmarks: false lays a string out at every call instead of
+// keeping it.
+void SetTextLayoutCache(bool on);
