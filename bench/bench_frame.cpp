@@ -56,6 +56,38 @@ void BM_MainMenuFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_MainMenuFrame)->ArgName("deferred")->Arg(1)->Arg(0);
 
+// The two frames above (deferred) with one drawing layer left out. Argument
+// 0: shapes drawn from their arguments instead of from cached spans; 1:
+// strings laid out at every call.
+template <typename Draw>
+void TimeFramesWithout(benchmark::State& state, Draw draw) {
+    const int layer = static_cast<int>(state.range(0));
+    SetShapeSpans(layer != 0);
+    SetTextLayoutCache(layer != 1);
+    for (auto _ : state) {
+        draw();
+        benchmark::DoNotOptimize(GetImageBuffer());
+        benchmark::ClobberMemory();
+    }
+    SetShapeSpans(true);
+    SetTextLayoutCache(true);
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_GameFrameLevel3Without(benchmark::State& state) {
+    OpenBenchSurface();
+    PrepareBusyLevel3();
+    TimeFramesWithout(state, [] { DrawBusyLevel3Frame(); });
+}
+BENCHMARK(BM_GameFrameLevel3Without)->ArgName("layer")->Arg(0)->Arg(1);
+
+void BM_MainMenuFrameWithout(benchmark::State& state) {
+    OpenBenchSurface();
+    PrepareMainMenu();
+    TimeFramesWithout(state, [] { DrawMainMenu(); });
+}
+BENCHMARK(BM_MainMenuFrameWithout)->ArgName("layer")->Arg(0)->Arg(1);
+
 void BM_FrameMemsetReference(benchmark::State& state) {
     OpenBenchSurface();
     uint32_t* pixels = GetImageBuffer();

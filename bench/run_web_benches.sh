@@ -7,8 +7,9 @@
 #   3. first frame     navigation to the first menu frame on the canvas
 #   4. idle CPU        CPU time of each browser process over IDLE_SECONDS
 #                      (default 60) on the main menu, level selection, the
-#                      guide and play at rest, pointer still, vs a page that
-#                      does nothing and one that wakes up every 10 ms
+#                      guide, play at rest and the victory screen, pointer
+#                      still, vs a page that does nothing and one that wakes
+#                      up every 10 ms
 #   5. phones          the level-3 frame with the CPU throttled 4x and 6x, as
 #                      a share of the 16 ms frame; frames from a touchstart
 #                      on the d-pad to the first frame showing the drone

@@ -3,6 +3,8 @@
 // BASE_URL serves build/web: site/ (the player's page) and bench-site/.
 // Prints one `name value` line per figure.
 'use strict';
+const fs = require('fs');
+const path = require('path');
 const zlib = require('zlib');
 const { Browser, sleep } = require('../tests/web/cdp.js');
 
@@ -151,23 +153,47 @@ async function main() {
     // The resting screens: CPU time of the browser's processes over
     // IDLE_SECONDS (default 60) on the main menu, level selection, the guide,
     // the main menu again and play with the drone at rest, pointer still (on
-    // the sky). Only the
-    // page's renderer runs the game; the others are listed. Then the same
-    // for a page that does nothing, and for one that only wakes up every
-    // 10 ms as the menu loop did before it rested.
+    // the sky). Only the page's renderer runs the game (printed as
+    // page_renderer); the others are listed, among them the renderer of
+    // the headless browser's own user interface (renderer_ui), which has
+    // work of its own in its first minute. Then the same for a page that
+    // does nothing, and for one that only wakes up every 10 ms as the menu
+    // loop did before it rested.
     const seconds = Number(process.env.IDLE_SECONDS || 60);
-    const idleCpu = async (label) => {
-      const processes = async () => (await browser.send('SystemInfo.getProcessInfo')).processInfo;
+    const processes = async () => (await browser.send('SystemInfo.getProcessInfo')).processInfo;
+    const status = (pid, field) => {
+      try {
+        return Number(new RegExp(`${field}:\\s*(\\d+)`).exec(fs.readFileSync(`/proc/${pid}/status`, 'utf8'))[1]);
+      } catch (e) { return 0; }
+    };
+    const isUi = (pid) => {
+      try { return fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8').includes('--top-chrome-webui'); } catch (e) { return false; }
+    };
+    // The process of target's renderer: the one whose resident memory grows
+    // by the 64 MB the page is made to fill and keep (kept, so that freeing
+    // it brings no collection into a later measurement).
+    const rendererOf = async (target) => {
+      if (target.rendererPid) return target.rendererPid;
+      const renderers = (await processes()).filter((p) => p.type === 'renderer');
+      const before = renderers.map((p) => status(p.id, 'VmRSS'));
+      await target.evaluate('window.__rendererMark = new Uint8Array(64 << 20).fill(1), 0');
+      const grown = renderers.filter((p, i) => status(p.id, 'VmRSS') - before[i] > 48 * 1024);
+      target.rendererPid = grown.length === 1 ? grown[0].id : -1;
+      return target.rendererPid;
+    };
+    const idleCpu = async (label, target) => {
       await sleep(2000);
       const before = await processes();
       const t0 = Date.now();
       await sleep(seconds * 1000);
       const after = await processes();
       const elapsed = (Date.now() - t0) / 1000;
+      const own = await rendererOf(target);
       for (const p of after) {
         const b = before.find((q) => q.id === p.id);
         if (!b) continue;
-        console.log(`${label} ${p.type}:${p.id} ${(100 * (p.cpuTime - b.cpuTime) / elapsed).toFixed(3)}`);
+        const kind = p.id === own ? 'page_renderer' : p.type === 'renderer' && isUi(p.id) ? 'renderer_ui' : p.type;
+        console.log(`${label} ${kind}:${p.id} ${(100 * (p.cpuTime - b.cpuTime) / elapsed).toFixed(3)}`);
       }
     };
     // A frame position in the page's CSS pixels (the canvas may be scaled).
@@ -190,27 +216,94 @@ async function main() {
       const [sx, sy] = await at(5, 5);
       await page.mouse('mouseMoved', sx, sy);
     }
-    await idleCpu('idle_cpu_percent');
+    await idleCpu('idle_cpu_percent', page);
     await clickAt(400, 305);
-    await idleCpu('levels_cpu_percent');
+    await idleCpu('levels_cpu_percent', page);
     await clickAt(400, 475);
     await clickAt(400, 375);
-    await idleCpu('guide_cpu_percent');
+    await idleCpu('guide_cpu_percent', page);
     await clickAt(400, 300);
-    // The main menu again, well after loading: the first minute also holds
-    // the engine's optimising compile of the module, which runs in the
-    // renderer's background threads.
-    await idleCpu('menu_again_cpu_percent');
+    // The main menu again, well after loading.
+    await idleCpu('menu_again_cpu_percent', page);
     await clickAt(400, 235);
-    await idleCpu('play_rest_cpu_percent');
+    await idleCpu('play_rest_cpu_percent', page);
     await browser.send('Target.closeTarget', { targetId: page.targetId });
+
+    // The victory screen: level 1 won in a page of its own with the held
+    // keys of tests/fixtures/level1_won.txt, put in as the touch check of
+    // tests/web/touch_checks.js puts them (Date.now at the fixture's seed
+    // from the start, the page's clock moving only by what the game sleeps,
+    // the keys of frame f put in while the game sleeps its f-th 16 ms
+    // sleep, counted from the tap on 开始游戏). Then Date.now, the clock and
+    // the timers are the page's own again, the keys let go, and the screen
+    // is measured as the others. The victory screen sleeps 30 ms, so holds
+    // after its frame are never put in.
+    {
+      const fixture = fs.readFileSync(path.join(__dirname, '..', 'tests', 'fixtures', 'level1_won.txt'), 'utf8');
+      const seed = Number(/^seed (\d+)$/m.exec(fixture)[1]);
+      const holds = fixture.split('\n').map((l) => /^(\d+) h (\d+)$/.exec(l)).filter(Boolean)
+        .map((m) => ({ frame: Number(m[1]), mask: Number(m[2]) }));
+      const won = await browser.newPage();
+      await won.send('Page.addScriptToEvaluateOnNewDocument',
+        { source: `window.__ownDateNow = Date.now; Date.now = () => ${seed * 1000};` });
+      await won.goto(`${base}/site/index.html`);
+      await won.waitFor('window.qelvaroFirstFrameMs', 20000);
+      await won.evaluate(`(() => {
+        const holds = ${JSON.stringify(holds)};
+        const keys = [38, 40, 37, 39, 32];  // the mask's bits: up, down, left, right, wave
+        const ownNow = performance.now, ownSet = window.setTimeout;
+        let clock = Math.round(ownNow.call(performance)), held = 0, next = 0;
+        const press = (mask) => {
+          for (const [i, vk] of keys.entries()) if (held & (1 << i)) Module._qelvaro_touch_key(vk, 0);
+          for (const [i, vk] of keys.entries()) if (mask & (1 << i)) Module._qelvaro_touch_key(vk, 1);
+          held = mask;
+        };
+        window.__won = {
+          sleeps: -1,
+          start(x, y) { this.sleeps = 0; Module._qelvaro_touch_tap(x, y, 0); },
+          finish() {
+            press(0);
+            performance.now = ownNow;
+            window.setTimeout = ownSet;
+            Date.now = __ownDateNow;
+          },
+        };
+        performance.now = () => clock;
+        window.setTimeout = function (f, ms) {
+          if (ms === 16 && __won.sleeps >= 0) {
+            const n = ++__won.sleeps;
+            for (; next < holds.length && holds[next].frame <= n; ++next) {
+              const mask = holds[next].mask;
+              ownSet.call(window, () => press(mask), 0);
+            }
+          }
+          return ownSet.call(this, function () { clock += ms || 0; return f.apply(this, arguments); }, ms);
+        };
+      })()`);
+      const [left, top, scale] = await won.evaluate(
+        "(() => { const b = document.getElementById('canvas').getBoundingClientRect(); return [b.left, b.top, b.width / 800]; })()");
+      await won.mouse('mouseMoved', left + 5 * scale, top + 5 * scale);
+      await sleep(500);
+      await won.evaluate(`__won.start(${400 * scale}, ${235 * scale})`);
+      // The victory screen's background, RGB(0, 30, 20), over most of the frame.
+      await won.waitFor(`(() => {
+        const d = document.getElementById('canvas').getContext('2d').getImageData(0, 0, 800, 600).data;
+        let n = 0;
+        for (let i = 0; i < d.length; i += 4) if (d[i] === 0 && d[i + 1] === 30 && d[i + 2] === 20) n++;
+        return n > 200000;
+      })()`, 60000);
+      await won.evaluate('__won.finish()');
+      await idleCpu('victory_cpu_percent', won);
+      if (won.errors.length) console.log(`page_errors ${JSON.stringify(won.errors)}`);
+      await browser.send('Target.closeTarget', { targetId: won.targetId });
+    }
     const empty = await browser.newPage();
     await empty.goto('data:text/html,<p>nothing</p>');
-    await idleCpu('empty_cpu_percent');
+    await idleCpu('empty_cpu_percent', empty);
     await browser.send('Target.closeTarget', { targetId: empty.targetId });
     const timer = await browser.newPage();
     await timer.goto('data:text/html,<script>(function tick() { setTimeout(tick, 10); })()</script>');
-    await idleCpu('timer_cpu_percent');
+    await idleCpu('timer_cpu_percent', timer);
     if (page.errors.length) console.log(`page_errors ${JSON.stringify(page.errors)}`);
   } finally {
     await browser.close();

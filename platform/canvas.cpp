@@ -298,16 +298,6 @@ void CanvasTextBox(const Canvas& c, int x, int y, const TextBox& box, uint32_t b
     }
 }
 
-void CanvasImage(const Canvas& c, int x, int y, int width, int height, const uint32_t* image) {
-    if (width <= 0 || height <= 0 || c.sink) return;
-    int x0, y0, x1, y1;
-    if (!ClipRect(c, x, y, int64_t{x} + width - 1, int64_t{y} + height - 1, &x0, &y0, &x1, &y1)) return;
-    const size_t bytes = static_cast<size_t>(x1 - x0 + 1) * sizeof(uint32_t);
-    for (int row = y0; row <= y1; ++row)
-        std::memcpy(c.pixels + static_cast<int64_t>(row) * c.pitch + x0,
-                    image + (int64_t{row} - y) * width + (int64_t{x0} - x), bytes);
-}
-
 void CanvasFillSpans(const Canvas& canvas, int dx, int dy, const Span* begin, const Span* end, int32_t minX,
                      int32_t maxX, uint32_t pixel) {
     if (begin == end) return;

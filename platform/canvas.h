@@ -149,8 +149,6 @@ struct TextBox {
 };
 // The box at (x, y): background everywhere, ink on the spans.
 void CanvasTextBox(const Canvas& c, int x, int y, const TextBox& box, uint32_t background, uint32_t ink);
-// Copies a width x height image (rows of `width` words) to (x, y).
-void CanvasImage(const Canvas& c, int x, int y, int width, int height, const uint32_t* image);
 
 // Fills a shape's spans [begin, end) (sorted by y) moved by (dx, dy). minX
 // and maxX are the least x0 and the greatest x1 of the spans: when the moved

@@ -51,14 +51,15 @@ DrawState& CurrentDrawState();
 void ResetDrawState();
 
 // outtextxy's box on the surface, drawn or recorded like the other calls;
-// `owner` keeps the spans of `box` alive until the box is drawn. `image`,
-// when given, holds the box's finished pixels in these colours, drawn in
-// place of the spans when drawing is deferred.
-void SurfaceTextBox(int x, int y, const TextBox& box, std::shared_ptr<const void> owner,
-                    std::shared_ptr<const std::vector<uint32_t>> image, uint32_t background, uint32_t ink);
+// `owner` keeps the spans of `box` alive until the box is drawn.
+void SurfaceTextBox(int x, int y, const TextBox& box, std::shared_ptr<const void> owner, uint32_t background,
+                    uint32_t ink);
 
 // For tests: false draws every call straight away (the plain path the
 // recorded one must match); the recorded calls are drawn first.
 void SetDeferredDrawing(bool on);
 // Calls recorded and not yet drawn.
 size_t PendingDrawCalls();
+// For the benchmarks: false records shapes as calls drawn from their
+// arguments instead of as cached spans.
+void SetShapeSpans(bool on);

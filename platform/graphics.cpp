@@ -82,8 +82,6 @@ struct TextCall {
     TextBox box;
     // Keeps the box's spans alive until the call is drawn.
     std::shared_ptr<const void> owner;
-    // The box's finished pixels, when text.cpp keeps them.
-    std::shared_ptr<const std::vector<uint32_t>> image;
 };
 
 // A list of recorded calls: the calls, and the polygon points, text boxes
@@ -112,6 +110,7 @@ struct CallList {
 struct Graphics {
     DrawState draw = kInitialDrawState;
     bool deferred = true;
+    bool shapeSpans = true;
     CallList pending;
     ShapeCache shapeCache{TurnOver::OnRequest, 1024, size_t{1} << 18};
     std::string keyBuffer;
@@ -172,10 +171,7 @@ void Replay(const Canvas& canvas, const Command& c, const CallList& list) {
             break;
         case Op::Text: {
             const TextCall& text = list.texts[static_cast<size_t>(a[2])];
-            if (text.image)
-                CanvasImage(canvas, a[0], a[1], text.box.width, text.box.height, text.image->data());
-            else
-                CanvasTextBox(canvas, a[0], a[1], text.box, c.pixel, c.pixel2);
+            CanvasTextBox(canvas, a[0], a[1], text.box, c.pixel, c.pixel2);
             break;
         }
         case Op::Spans: {
@@ -212,8 +208,7 @@ bool SameCommand(const Command& p, const Command& q) {
 // Whether the waiting calls are those drawn last. Texts and shapes compare
 // by the data they draw, which both lists keep alive: the same run or span
 // list is the same pixels; an equal one made anew merely counts as
-// different. A text's image is its box's pixels in the colours the command
-// holds, so whether it has one does not matter.
+// different.
 bool SameAsLastDrawn() {
     const CallList& now = g.pending;
     const CallList& last = g.last;
@@ -393,7 +388,7 @@ void RecordSpans(const SpanList* spans, int ox, int oy, uint32_t pixel) {
 // its extent [minX, maxX] x [minY, maxY] lies within kShapeReach of the
 // origin; false when it is to be recorded as a call instead.
 bool SubmitAsSpans(const Command& c, int ox, int oy, int64_t minX, int64_t minY, int64_t maxX, int64_t maxY) {
-    if (!g.deferred || c.top > c.bottom) return false;
+    if (!g.deferred || !g.shapeSpans || c.top > c.bottom) return false;
     if (minX < ox - kShapeReach || maxX > ox + kShapeReach || minY < oy - kShapeReach || maxY > oy + kShapeReach)
         return false;
     RecordSpans(ShapeSpans(c, 0, ox, oy), ox, oy, c.pixel);
@@ -447,6 +442,10 @@ void SetDeferredDrawing(bool on) {
     g.deferred = on;
 }
 size_t PendingDrawCalls() { return g.pending.commands.size(); }
+void SetShapeSpans(bool on) {
+    DrawRecorded();
+    g.shapeSpans = on;
+}
 
 void setcolor(COLORREF c) {
     g.draw.lineColor = c;
@@ -559,8 +558,8 @@ void line(int x1, int y1, int x2, int y2) {
         Submit(c);
 }
 
-void SurfaceTextBox(int x, int y, const TextBox& box, std::shared_ptr<const void> owner,
-                    std::shared_ptr<const std::vector<uint32_t>> image, uint32_t background, uint32_t ink) {
+void SurfaceTextBox(int x, int y, const TextBox& box, std::shared_ptr<const void> owner, uint32_t background,
+                    uint32_t ink) {
     Command c = box.width <= 0 || box.height <= 0 ? NewCommand(Op::Text, 1, 0)
                                                   : NewCommand(Op::Text, y, int64_t{y} + box.height - 1);
     c.pixel = background;
@@ -568,7 +567,7 @@ void SurfaceTextBox(int x, int y, const TextBox& box, std::shared_ptr<const void
     c.a[0] = x;
     c.a[1] = y;
     c.a[2] = static_cast<int>(g.pending.texts.size());
-    g.pending.texts.push_back(TextCall{box, std::move(owner), g.deferred ? std::move(image) : nullptr});
+    g.pending.texts.push_back(TextCall{box, std::move(owner)});
     Submit(c);
 }
 

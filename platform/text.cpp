@@ -88,58 +88,6 @@ struct RunWeight {
 };
 using LayoutCache = GenerationalCache<RunPtr, RunWeight>;
 
-// Text boxes drawn again and again in the same colours (the heads-up
-// display's captions, the menus' labels) are kept as finished pixels, which
-// graphics.cpp draws as one copy a row instead of a background fill and a
-// fill per ink span. Keyed by the laid-out string's key and the colours; a
-// box is kept from its second request on, so a readout that changes every
-// frame is never kept. Past kMaxEntries or kMaxBytes all are dropped. The
-// heads-up display's captions take about 50 kB; big titles are not kept.
-class TextImages {
-public:
-    using Image = std::shared_ptr<const std::vector<uint32_t>>;
-    // The finished pixels of run's box in these colours, or nullptr while
-    // they are not kept. key names run (its text and height).
-    Image Find(const std::string& key, const Run& run, uint32_t background, uint32_t ink) {
-        if (int64_t{run.width} * run.height > kMaxBoxPixels) return nullptr;
-        std::string& full = keyBuffer_;
-        full = key;
-        full.append(reinterpret_cast<const char*>(&background), sizeof background);
-        full.append(reinterpret_cast<const char*>(&ink), sizeof ink);
-        auto it = entries_.find(full);
-        if (it == entries_.end()) {
-            if (entries_.size() >= kMaxEntries) Clear();
-            entries_.emplace(full, nullptr);
-            return nullptr;
-        }
-        if (!it->second) {
-            const size_t pixels = static_cast<size_t>(run.width) * static_cast<size_t>(run.height);
-            if (bytes_ + pixels * sizeof(uint32_t) > kMaxBytes) {
-                Clear();
-                return nullptr;
-            }
-            auto image = std::make_shared<std::vector<uint32_t>>(pixels);
-            const Canvas canvas{image->data(), run.width, run.height, run.width};
-            CanvasTextBox(canvas, 0, 0, run.Box(), background, ink);
-            bytes_ += pixels * sizeof(uint32_t);
-            it->second = std::move(image);
-        }
-        return it->second;
-    }
-    void Clear() {
-        entries_.clear();
-        bytes_ = 0;
-    }
-
-private:
-    static constexpr size_t kMaxEntries = 64;
-    static constexpr size_t kMaxBytes = 64 * 1024;
-    static constexpr int64_t kMaxBoxPixels = 8 * 1024;
-    std::unordered_map<std::string, Image> entries_;
-    size_t bytes_ = 0;
-    std::string keyBuffer_;
-};
-
 // --------------------------------------------------------------- state ----
 
 #ifdef QELVARO_BAKED_GLYPHS
@@ -160,12 +108,9 @@ struct TextState {
 
     LayoutCache layouts{TurnOver::OnAdd, kLayoutGeneration, kLayoutGenerationBytes};
     std::string keyBuffer;
-    TextImages images;
+    bool keepLayouts = true;
 
-    void ClearCaches() {
-        layouts.Clear();
-        images.Clear();
-    }
+    void ClearCaches() { layouts.Clear(); }
 };
 
 TextState& State() {
@@ -253,6 +198,7 @@ RunPtr CurrentRun(TextState& s, const char* text) {
     }
     key.assign(reinterpret_cast<const char*>(&s.height), sizeof s.height);
     key.append(text, len);
+    if (!s.keepLayouts) return std::make_shared<const Run>(Layout(s, text, s.height));
     if (const RunPtr* hit = s.layouts.Find(key)) return *hit;
     return s.layouts.Insert(key, std::make_shared<const Run>(Layout(s, text, s.height)));
 }
@@ -342,12 +288,14 @@ void outtextxy(int x, int y, const char* text) {
     RunPtr run = CurrentRun(s, text);
     if (run->width <= 0) return;
     const DrawState& ds = CurrentDrawState();
-    const uint32_t background = PixelFromColor(ds.bkColor), ink = PixelFromColor(ds.textColor);
-    const bool onSurface = int64_t{y} + run->height > 0 && y < kSurfaceHeight;
-    TextImages::Image image;
-    if (onSurface && !s.keyBuffer.empty()) image = s.images.Find(s.keyBuffer, *run, background, ink);
     const TextBox box = run->Box();
-    SurfaceTextBox(x, y, box, std::move(run), std::move(image), background, ink);
+    SurfaceTextBox(x, y, box, std::move(run), PixelFromColor(ds.bkColor), PixelFromColor(ds.textColor));
+}
+
+void SetTextLayoutCache(bool on) {
+    TextState& s = State();
+    s.keepLayouts = on;
+    s.ClearCaches();
 }
 
 std::string TextFontIdentity() {

@@ -31,3 +31,7 @@ void TextResetFont();
 // recorded frame's text pixels depend on besides the game. Valid after a
 // successful TextInit.
 std::string TextFontIdentity();
+
+// For the benchmarks: false lays a string out at every call instead of
+// keeping it.
+void SetTextLayoutCache(bool on);
