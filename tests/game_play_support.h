@@ -24,6 +24,10 @@
 namespace play_test {
 
 // Opens the headless surface, resets the globals a level and the menus read.
+// The world starts empty too: a level's generation reads what the last level
+// left (a candidate near a casualty of the level before is tried again), and
+// a test before may have played a level seeded from the time of day, so a
+// seeded level is the same level only from a known world.
 inline void OpenHeadless(uint32_t timeLimitMs = 10 * 60 * 1000) {
     headless::Options opt;
     opt.timeLimitMs = timeLimitMs;
@@ -32,6 +36,7 @@ inline void OpenHeadless(uint32_t timeLimitMs = 10 * 60 * 1000) {
     SetRequiredText(kRequiredText);
     initgraph(800, 600);
     BeginBatchDraw();
+    game = GameState{};
     shakeX = shakeY = shakeFrame = 0;
     curLevel = 1;
     nowMenu = 0;
