@@ -207,10 +207,22 @@ async function phoneChecks(s, { check, fail }) {
   await step('touch: a finger slid from left to up turns the drone without lifting', async () => {
     await settledDrone(s);
     await page.evaluate(track(s.manifest.colours.searchUav));
+    // Each finger position is held until the page has shown the drone take
+    // a step its way, not for a fixed time: a loaded machine draws few
+    // frames, and a turn seen only half-done is a step up and left at once.
+    const stepSeen = (dxSign, dySign) => `(() => {
+      const p = __track.path;
+      for (let i = 1; i < p.length; i++) {
+        if (Math.sign(p[i].x - p[i - 1].x) === ${dxSign} && Math.sign(p[i].y - p[i - 1].y) === ${dySign}) return true;
+      }
+      return false;
+    })()`;
     await page.touch('touchStart', [{ id: 1, ...(await controlPoint(page, 'left')) }]);
     await sleep(200);
+    await page.waitFor(stepSeen(-1, 0), 5000).catch(() => { throw new Error('holding left did not move the drone left'); });
     await page.touch('touchMove', [{ id: 1, ...(await controlPoint(page, 'up')) }]);
     await sleep(300);
+    await page.waitFor(stepSeen(0, -1), 5000).catch(() => { throw new Error('sliding to up did not move the drone up'); });
     await page.touch('touchEnd');
     await settledDrone(s);
     const path = await page.evaluate('__track.stop()');
