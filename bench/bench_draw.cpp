@@ -65,8 +65,9 @@ std::vector<Obstacle> MakeObstacles() {
     return out;
 }
 
+// The game's texts at the heights it draws them: the glyph table has no others.
 const char* const kStrings[] = {"搜索无人机 耐久: 65/100", "物资运输无人机 耐久: 30/100",
-                                "坐标: X=412  Y=305", "第3关 全员获救!", "QelvaroZANTREVO 开始游戏"};
+                                "坐标: X=412  Y=305", "ZANTREVO开始游戏返回主菜单", "当前选择关卡：2"};
 const int kStringSizes[] = {16, 16, 20, 28, 24};
 
 void DrawBusyFrame(const std::vector<Obstacle>& obstacles) {

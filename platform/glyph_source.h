@@ -1,12 +1,15 @@
 // The boundary between text.cpp (layout of strings, its caches, the kit's
-// text calls) and where glyph images come from: FreeType rendering the fonts
-// fontconfig finds (glyphs_freetype.cpp), or a table baked from those by
-// bake_glyphs (glyphs_baked.cpp). A source is a table of functions; text.cpp
-// uses whichever was set last, by default the one the build chose.
+// text calls) and where glyph images come from: the table of the game's
+// glyphs compiled into every build (glyphs_baked.cpp), or FreeType rendering
+// the fonts fontconfig finds (glyphs_freetype.cpp), which only the build-time
+// tools and the platform tests hold: bake_glyphs writes the table with it. A
+// source is a table of functions; text.cpp uses whichever was set last, by
+// default the table.
 #pragma once
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "platform/canvas.h"
 
@@ -44,16 +47,27 @@ struct GlyphSource {
     // Whether cp has a glyph of its own (at some height, for the table).
     bool (*has_glyph)(char32_t cp);
     // What the glyphs depend on besides the game, for TextFontIdentity:
-    // "LiberationSans-Regular.ttf; wqy-microhei.ttc; FreeType 2.12.1".
+    // "LiberationSans-Regular.ttf; DroidSansFallbackFull.ttf; FreeType 2.12.1".
     std::string (*identity)();
 };
 
 // The sources a build may hold; only those whose file it compiles exist.
+extern const GlyphSource kBakedGlyphs;     // glyphs_baked.cpp, in every build
 extern const GlyphSource kFreeTypeGlyphs;  // glyphs_freetype.cpp
-extern const GlyphSource kBakedGlyphs;     // glyphs_baked.cpp
+
+// The FreeType source's choice and account of its faces, for what holds it:
+// bake_glyphs, the face sheet (tools/cjk_faces.cpp) and the platform tests.
+// The game itself draws from the table alone.
+//
+// The Chinese face's family (asked for by name, "Droid Sans Fallback"
+// unless set) and the package named when it is missing; the next init
+// looks for it.
+void SetFreeTypeCjkFamily(const char* family, const char* package);
+// One line per face in use: its family and file, and the copyright and
+// licence its name table states.
+std::vector<std::string> FreeTypeFaceNotices();
 
 // Takes effect at the next TextInit: until then nothing is drawn. Null
-// stands for the build's own: the table in a build configured with
-// QELVARO_GLYPH_TABLE, FreeType in any other.
+// stands for the table.
 void SetGlyphSource(const GlyphSource* source);
 const GlyphSource& CurrentGlyphSource();

@@ -18,6 +18,8 @@
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
 #include FT_TRUETYPE_TAGS_H
+#include FT_SFNT_NAMES_H
+#include FT_TRUETYPE_IDS_H
 
 #include <algorithm>
 #include <cerrno>
@@ -446,30 +448,48 @@ std::vector<char32_t> CharsBeyondLatin(const Face& latin, const char* required) 
     return need;
 }
 
+// The Chinese face: a family asked for by name, so that the glyphs do not
+// depend on which other Chinese fonts are installed or preferred here.
+struct CjkChoice {
+    std::string family = "Droid Sans Fallback";
+    std::string package = "fonts-droid-fallback";
+};
+
+CjkChoice& Cjk() {
+    static CjkChoice choice;
+    return choice;
+}
+
+bool HasFamily(FcPattern* p, const std::string& family) {
+    FcChar8* name = nullptr;
+    for (int i = 0; FcPatternGetString(p, FC_FAMILY, i, &name) == FcResultMatch; ++i) {
+        if (strcasecmp(reinterpret_cast<const char*>(name), family.c_str()) == 0) return true;
+    }
+    return false;
+}
+
 bool FindCjk(FcConfig* config, FT_Library lib, const std::vector<char32_t>& need, Face& out,
              std::string& why) {
+    const CjkChoice& choice = Cjk();
+    const std::string fix = "; install " + choice.package;
     PatternPtr pat(FcPatternCreate());
-    FcPatternAddString(pat.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
-    FcLangSet* langs = FcLangSetCreate();
-    FcLangSetAdd(langs, reinterpret_cast<const FcChar8*>("zh-cn"));
-    FcPatternAddLangSet(pat.get(), FC_LANG, langs);
-    FcLangSetDestroy(langs);
-    CharSetPtr chars(FcCharSetCreate());
-    for (char32_t cp : need) FcCharSetAddChar(chars.get(), cp);
-    FcPatternAddCharSet(pat.get(), FC_CHARSET, chars.get());
+    FcPatternAddString(pat.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(choice.family.c_str()));
     FcPatternAddBool(pat.get(), FC_SCALABLE, FcTrue);
     FcConfigSubstitute(config, pat.get(), FcMatchPattern);
     FcDefaultSubstitute(pat.get());
 
-    // Candidates best first; take the first that covers every needed
-    // character, and remember the best coverage for the error message. A
-    // candidate that covers everything but cannot be read (a damaged or
-    // truncated file) is named in the message instead.
+    // Candidates of that family best first; take the first that covers
+    // every needed character, and remember the best coverage for the error
+    // message. A candidate that covers everything but cannot be read (a
+    // damaged or truncated file) is named in the message instead.
     FcResult result = FcResultNoMatch;
     FontSetPtr sorted(FcFontSort(config, pat.get(), FcFalse, nullptr, &result));
+    bool found = false;
     std::vector<char32_t> bestMissing = need;
     std::string unreadable;
     for (int i = 0; sorted && i < sorted->nfont; ++i) {
+        if (!HasFamily(sorted->fonts[i], choice.family)) continue;
+        found = true;
         FcCharSet* have = nullptr;
         if (FcPatternGetCharSet(sorted->fonts[i], FC_CHARSET, 0, &have) != FcResultMatch) continue;
         std::vector<char32_t> missing;
@@ -491,16 +511,19 @@ bool FindCjk(FcConfig* config, FT_Library lib, const std::vector<char32_t>& need
         if (missing.size() < bestMissing.size()) bestMissing = std::move(missing);
     }
     if (!unreadable.empty()) {
-        why = unreadable + "; install fonts-wqy-microhei";
+        why = unreadable + fix;
+        return false;
+    }
+    if (!found) {
+        why = "no font found for \"" + choice.family + "\"" + fix;
         return false;
     }
     std::string list;
     size_t shown = std::min<size_t>(bestMissing.size(), 8);
     for (size_t i = 0; i < shown; ++i) AppendUtf8(list, bestMissing[i]);
     if (bestMissing.size() > shown) list += "...";
-    why = "no installed font covers the game's Chinese texts (missing " +
-          std::to_string(bestMissing.size()) + " characters: " + list +
-          "); install fonts-wqy-microhei";
+    why = "the installed \"" + choice.family + "\" lacks " + std::to_string(bestMissing.size()) +
+          " of the game's Chinese characters (" + list + ")" + fix;
     return false;
 }
 
@@ -579,6 +602,55 @@ std::string Identity() {
            std::to_string(minor) + "." + std::to_string(patch);
 }
 
+// One entry of the face's name table, English (Windows, US English) first,
+// else Macintosh Roman; empty when it has neither.
+std::string NameEntry(FT_Face face, FT_UShort id) {
+    std::string mac;
+    const FT_UInt count = FT_Get_Sfnt_Name_Count(face);
+    for (FT_UInt i = 0; i < count; ++i) {
+        FT_SfntName n{};
+        if (FT_Get_Sfnt_Name(face, i, &n) != 0 || n.name_id != id) continue;
+        if (n.platform_id == TT_PLATFORM_MICROSOFT && n.language_id == TT_MS_LANGID_ENGLISH_UNITED_STATES &&
+            (n.encoding_id == TT_MS_ID_UNICODE_CS || n.encoding_id == TT_MS_ID_SYMBOL_CS)) {
+            std::string out;
+            for (FT_UInt k = 0; k + 1 < n.string_len; k += 2) {
+                AppendUtf8(out, static_cast<char32_t>((n.string[k] << 8) | n.string[k + 1]));
+            }
+            return out;
+        }
+        if (n.platform_id == TT_PLATFORM_MACINTOSH && n.encoding_id == TT_MAC_ID_ROMAN && mac.empty()) {
+            for (FT_UInt k = 0; k < n.string_len; ++k) {
+                mac += n.string[k] < 0x80 ? static_cast<char>(n.string[k]) : '?';
+            }
+        }
+    }
+    return mac;
+}
+
+std::string Notice(const Face& f) {
+    if (!f.face) return "";
+    const std::string file = f.file.substr(f.file.find_last_of('/') + 1);
+    std::string licence = NameEntry(f.face.get(), TT_NAME_ID_LICENSE);
+    if (licence.empty()) licence = NameEntry(f.face.get(), TT_NAME_ID_LICENSE_URL);
+    if (licence.empty()) licence = "the font names no licence";
+    return f.family + " (" + file + "): " + NameEntry(f.face.get(), TT_NAME_ID_COPYRIGHT) +
+           "; licence: " + licence;
+}
+
 }  // namespace
+
+void SetFreeTypeCjkFamily(const char* family, const char* package) {
+    Cjk() = CjkChoice{family, package};
+    State().ready = false;
+}
+
+std::vector<std::string> FreeTypeFaceNotices() {
+    const FreeTypeState& s = State();
+    std::vector<std::string> out;
+    for (const Face* f : {&s.latin, &s.cjk}) {
+        if (f->face) out.push_back(Notice(*f));
+    }
+    return out;
+}
 
 const GlyphSource kFreeTypeGlyphs = {"freetype", Init, CellMetrics, GlyphImageFor, HasGlyph, Identity};

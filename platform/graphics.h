@@ -1,7 +1,8 @@
 // Drawing and window operations the game draws with. The names and the
 // behaviour follow the graphics kit the game was designed against; the
-// implementation is ours: a software 800 x 600 surface, FreeType text, and a
-// backend (SDL2 window or headless) that presents it.
+// implementation is ours: a software 800 x 600 surface, text from a glyph
+// table baked at build time, and a backend (SDL2 window or headless) that
+// presents it.
 //
 // Everything here runs on the game's one thread. Colours are COLORREF words
 // with red in the low byte (0x00BBGGRR); the surface itself stores 0x00RRGGBB,
@@ -26,7 +27,7 @@ struct POINT {
 
 // Window. initgraph opens the window (or the headless target), resets the
 // drawing state to its initial values, clears the surface to black and shows
-// it. On a machine where the game cannot run (no display, no usable font) it
+// it. On a machine where the game cannot run (no display) it
 // prints one line to stderr and exits with status 1.
 void initgraph(int width, int height, int flags = 0);
 void closegraph();

@@ -1,6 +1,6 @@
 // Text for the kit calls of graphics.h: strings laid out from the glyphs of
-// a glyph source (glyph_source.h): FreeType with the fonts fontconfig finds
-// on the desktop, or a table baked from those where neither exists. The
+// a glyph source (glyph_source.h): in the game the table baked at build
+// time, in the tests also FreeType with the fonts it was baked from. The
 // layout is the same for both, so the same glyphs give the same pixels.
 //
 // Costs: a string is laid out once per (text, height) into one list of
@@ -90,11 +90,7 @@ using LayoutCache = GenerationalCache<RunPtr, RunWeight>;
 
 // --------------------------------------------------------------- state ----
 
-#ifdef QELVARO_BAKED_GLYPHS
 const GlyphSource* const kBuildGlyphSource = &kBakedGlyphs;
-#else
-const GlyphSource* const kBuildGlyphSource = &kFreeTypeGlyphs;
-#endif
 
 struct TextState {
     const GlyphSource* source = kBuildGlyphSource;
@@ -107,6 +103,7 @@ struct TextState {
     int width = 0;
 
     LayoutCache layouts{TurnOver::OnAdd, kLayoutGeneration, kLayoutGenerationBytes};
+    std::function<void(const TextDrawn&)> drawnHook;
     std::string keyBuffer;
     bool keepLayouts = true;
 
@@ -289,6 +286,7 @@ void outtextxy(int x, int y, const char* text) {
     if (run->width <= 0) return;
     const DrawState& ds = CurrentDrawState();
     const TextBox box = run->Box();
+    if (s.drawnHook) s.drawnHook(TextDrawn{x, y, box.width, box.height, text, s.height, ds.textColor});
     SurfaceTextBox(x, y, box, std::move(run), PixelFromColor(ds.bkColor), PixelFromColor(ds.textColor));
 }
 
@@ -302,3 +300,5 @@ std::string TextFontIdentity() {
     const TextState& s = State();
     return s.ready ? s.source->identity() : "no fonts";
 }
+
+void OnTextDrawn(std::function<void(const TextDrawn&)> hook) { State().drawnHook = std::move(hook); }

@@ -7,11 +7,14 @@
 # baker, and the Windows build's). Runs apt-get as root, or through sudo.
 set -euo pipefail
 
-# Building and running the game.
+# Building and running the game. FreeType, fontconfig and the two fonts
+# (Liberation Sans for Latin, Droid Sans Fallback for Chinese) are for
+# building only: bake_glyphs renders the game's glyphs from them into the
+# table the game draws from; the game itself loads none of them.
 QELVARO_GAME_PACKAGES=(
   build-essential cmake pkg-config
   libsdl2-dev libfreetype-dev libfontconfig-dev
-  fonts-liberation2 fonts-wqy-microhei
+  fonts-liberation2 fonts-droid-fallback
 )
 
 # What building the Debian package adds (scripts/package.sh): dpkg-shlibdeps
@@ -56,6 +59,8 @@ QELVARO_CROSS_PACKAGES=(
 # the X11 headers of x11_probe, ImageMagick's convert and identify,
 # desktop-file-validate, valgrind, ps (procps), evilwm (a small window
 # manager that carries out full screen for the magnified-window test);
+# another Chinese face (fonts-wqy-microhei), which the text tests prove the
+# glyph baker does not take in place of Droid Sans Fallback;
 # Chromium, Node and Python for the browser tests (headless browser, the
 # runner, the web server); the package tools, for the package test; the
 # Windows build, Wine and the aarch64 cross build with qemu-user, for their
@@ -63,6 +68,7 @@ QELVARO_CROSS_PACKAGES=(
 QELVARO_TEST_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool x11-utils libx11-dev imagemagick desktop-file-utils valgrind procps evilwm
+  fonts-wqy-microhei
   chromium nodejs python3
   "${QELVARO_PACKAGE_PACKAGES[@]}"
   "${QELVARO_WINDOWS_PACKAGES[@]}" "${QELVARO_WINDOWS_TEST_PACKAGES[@]}" "${QELVARO_CROSS_PACKAGES[@]}"

@@ -35,13 +35,10 @@ done
 strip --remove-section=.comment --remove-section=.note --strip-unneeded "$stage/usr/games/qelvaro"
 gzip -9n -c "$root/docs/changelog" >"$stage/usr/share/doc/qelvaro/changelog.gz"
 
-# Depends: the shared libraries' packages, and the fonts the text lookup
-# asks fontconfig for (platform/glyphs_freetype.cpp): a stand-in for Arial
-# (Liberation Sans, or Arimo from fonts-croscore), and a face for the
-# Simplified Chinese texts.
+# Depends: the shared libraries' packages, nothing more: the program draws
+# its text from the glyph table compiled into it and needs no font.
 printf 'Source: qelvaro\n\nPackage: qelvaro\nArchitecture: any\n' >"$src/debian/control"
 shlibs="$(cd "$src" && dpkg-shlibdeps -O -edebian/qelvaro/usr/games/qelvaro | sed -n 's/^shlibs:Depends=//p')"
-fonts="fonts-liberation2 | fonts-liberation | fonts-croscore, fonts-wqy-microhei | fonts-wqy-zenhei | fonts-noto-cjk"
 
 cat >"$stage/DEBIAN/control" <<CONTROL
 Package: qelvaro
@@ -49,7 +46,7 @@ Version: $version
 Architecture: $arch
 Maintainer: $maintainer
 Installed-Size: $(du -sk --apparent-size "$stage/usr" | cut -f1)
-Depends: $shlibs, $fonts
+Depends: $shlibs
 Section: games
 Priority: optional
 Description: top-down drone search and rescue arcade game

@@ -16,6 +16,7 @@
 
 #include "platform/canvas.h"
 #include "platform/draw_state.h"
+#include "platform/glyph_source.h"
 #include "platform/graphics.h"
 #include "platform/text.h"
 
@@ -963,8 +964,15 @@ std::vector<Shape> KitShapes() {
 
 class KitReference : public ::testing::Test {
 protected:
-    void SetUp() override { ResetDrawState(); }
-    void TearDown() override { ResetDrawState(); }
+    // Texts at any height: the FreeType source draws them all.
+    void SetUp() override {
+        ResetDrawState();
+        SetGlyphSource(&kFreeTypeGlyphs);
+    }
+    void TearDown() override {
+        ResetDrawState();
+        SetGlyphSource(nullptr);
+    }
 };
 
 // Each shape at the surface's corners, beyond its top-left, and at places

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
 #include <iterator>
 #include <set>
 #include <string>
@@ -141,6 +142,23 @@ TEST_F(GlyphTable, EveryGameTextDrawsAsFreeTypeDrawsIt) {
         EXPECT_EQ(baked.fontHeight, expected[i].fontHeight);
         EXPECT_EQ(baked.ink, expected[i].ink);
         EXPECT_TRUE(baked.pixels == expected[i].pixels);
+    }
+}
+
+// The table is derived from the fonts it was baked from: its opening
+// comment names each with the licence the font states, before any code.
+TEST_F(GlyphTable, NamesItsFontsAndTheirLicences) {
+    std::ifstream in(QELVARO_GLYPH_TABLE_FILE);
+    ASSERT_TRUE(in) << QELVARO_GLYPH_TABLE_FILE;
+    // The comment's words as one line (it is wrapped at spaces).
+    std::string head, line;
+    while (std::getline(in, line) && line.rfind("//", 0) == 0) {
+        const size_t words = line.find_first_not_of("/ ");
+        if (words != std::string::npos) head += " " + line.substr(words);
+    }
+    for (const char* named : {"Liberation Sans (LiberationSans-Regular.ttf)", "SIL Open Font License, Version 1.1",
+                              "Droid Sans Fallback (DroidSansFallbackFull.ttf)", "Apache License, Version 2.0"}) {
+        EXPECT_NE(head.find(named), std::string::npos) << named << " in: " << head;
     }
 }
 

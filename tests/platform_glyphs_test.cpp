@@ -1,10 +1,11 @@
-// Every character the game can put on screen has a glyph in the faces found
-// at start-up: none of its texts shows the missing-glyph box.
+// Every character the game can put on screen has a glyph in the faces the
+// table is baked from: none of its texts shows the missing-glyph box.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
 
+#include "platform/glyph_source.h"
 #include "platform/text.h"
 #include "render/texts.h"
 
@@ -13,9 +14,11 @@ namespace {
 class Glyphs : public ::testing::Test {
 protected:
     void SetUp() override {
+        SetGlyphSource(&kFreeTypeGlyphs);
         char error[256] = "unset";
         ASSERT_TRUE(TextInit(error, sizeof error)) << error;
     }
+    void TearDown() override { SetGlyphSource(nullptr); }
 };
 
 std::string Hex(char32_t cp) {

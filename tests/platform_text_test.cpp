@@ -1,6 +1,8 @@
-// Text drawing and measuring on the window surface: cell heights, the opaque
-// box, monochrome ink, the Chinese fallback face, clipping, malformed UTF-8,
-// the string cache and start-up failures when fonts are missing or cut short.
+// Text drawing and measuring on the window surface with the FreeType glyph
+// source the table is baked from (any height and character, not only the
+// game's): cell heights, the opaque box, monochrome ink, the Chinese face,
+// clipping, malformed UTF-8, the string cache and the failures of the baker's
+// start-up when fonts are missing or cut short.
 
 #include <gtest/gtest.h>
 
@@ -21,6 +23,7 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 
 #include "platform/canvas.h"
 #include "platform/draw_state.h"
+#include "platform/glyph_source.h"
 #include "platform/graphics.h"
 #include "platform/text.h"
 #include "render/texts.h"
@@ -33,10 +36,12 @@ constexpr COLORREF kInk = RGB(250, 200, 40);
 class TextTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
+        SetGlyphSource(&kFreeTypeGlyphs);
         SetRequiredText(kRequiredText);
         char error[256] = "unset";
         ASSERT_TRUE(TextInit(error, sizeof error)) << error;
     }
+    static void TearDownTestSuite() { SetGlyphSource(nullptr); }
     void SetUp() override {
         ResetDrawState();
         TextResetFont();
@@ -333,8 +338,13 @@ TEST_F(TextTest, MissingFontsFailWithOneLineNamingThePackage) {
         const char* mentions;
     } cases[] = {
         {"empty", {}, "fonts-liberation2", "Arial"},
-        {"latin-only", {"/usr/share/fonts/truetype/liberation2"}, "fonts-wqy-microhei", "搜"},
-        {"cjk-only", {"/usr/share/fonts/truetype/wqy"}, "fonts-liberation2", "Arial"},
+        {"latin-only", {"/usr/share/fonts/truetype/liberation2"}, "fonts-droid-fallback",
+         "Droid Sans Fallback"},
+        {"cjk-only", {"/usr/share/fonts/truetype/droid"}, "fonts-liberation2", "Arial"},
+        // Another Chinese face does not stand in for the one the table is
+        // baked from.
+        {"other-cjk", {"/usr/share/fonts/truetype/liberation2", "/usr/share/fonts/truetype/wqy"},
+         "fonts-droid-fallback", "Droid Sans Fallback"},
     };
     setfont(20, 0, "Arial");
     const auto before = InkOf("Qelvaro 搜");
@@ -391,10 +401,10 @@ TEST_F(TextTest, FontFileCutShortKeepsRunningAndFailsNextStartUp) {
         const char* package;
     } cases[] = {
         {"latin", "LiberationSans-Regular.ttf", "fonts-liberation2"},
-        {"cjk", "wqy-microhei.ttc", "fonts-wqy-microhei"},
+        {"cjk", "DroidSansFallbackFull.ttf", "fonts-droid-fallback"},
     };
     const fs::path sources[] = {"/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf",
-                                "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"};
+                                "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf"};
     setfont(20, 0, "Arial");
     const auto before = InkOf("Qelvaro 搜");
     const TempFolder folder;

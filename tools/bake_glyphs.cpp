@@ -1,10 +1,13 @@
 // bake_glyphs TABLE: renders the characters the game draws (kDrawnText of
-// render/texts.h) at each of its heights with the desktop's FreeType source,
-// from the fonts it finds here, and writes them as the table
-// platform/glyphs_baked.cpp compiles in. Run by the build for the tests; a
-// build without FreeType names the written file in QELVARO_GLYPH_TABLE.
+// render/texts.h) at each of its heights with the FreeType glyph source, from
+// Liberation Sans and Droid Sans Fallback as fontconfig finds them here, and
+// writes them as the table platform/glyphs_baked.cpp compiles in. Run by a
+// desktop build for its own game; a cross build names the written file in
+// QELVARO_GLYPH_TABLE.
 //
-// The table, C++ source text:
+// The table, C++ source text, opens with a comment naming the fonts the
+// glyphs are derived from and their copyright and licence, as each font's
+// name table states them; then:
 //   kTableIdentity  TextFontIdentity of the fonts baked from
 //   kTableHeights   per height: height, cell, baseline, glyph count
 //   kTableCodes     per glyph (heights in order, characters ascending)
@@ -43,6 +46,29 @@ void WriteArray(std::string& out, const char* type, const char* name, const std:
         column += number.size();
     }
     out += "\n};\n";
+}
+
+// Appends `text` as comment lines of at most about 100 columns, broken at
+// spaces, with control characters as spaces.
+void AppendComment(std::string& out, const std::string& text, const char* indent) {
+    std::vector<std::string> words(1);
+    for (char c : text) {
+        if (c == ' ' || static_cast<unsigned char>(c) < 0x20) {
+            if (!words.back().empty()) words.emplace_back();
+        } else {
+            words.back() += c;
+        }
+    }
+    std::string line = "//";
+    for (const std::string& w : words) {
+        if (w.empty()) continue;
+        if (line.size() > 3 && line.size() + 1 + w.size() > 100) {
+            out += line + "\n";
+            line = std::string("//") + indent;
+        }
+        line += " " + w;
+    }
+    out += line + "\n";
 }
 
 bool Fits(int v, int low, int high) { return v >= low && v <= high; }
@@ -100,7 +126,9 @@ int main(int argc, char** argv) {
         if (c == '"' || c == '\\') identity += '\\';
         identity += (static_cast<unsigned char>(c) < 0x20) ? '?' : c;
     }
-    std::string out = "// Written by bake_glyphs: the game's glyphs at the heights it draws them.\n";
+    std::string out = "// Written by bake_glyphs: the game's glyphs at the heights it draws them,\n"
+                      "// rendered from these fonts and derived from them under their licences:\n";
+    for (const std::string& notice : FreeTypeFaceNotices()) AppendComment(out, notice, "   ");
     out += "constexpr char kTableIdentity[] = \"" + identity + "\";\n";
     WriteArray(out, "int16_t", "kTableHeights", heights);
     WriteArray(out, "uint32_t", "kTableCodes", codes);

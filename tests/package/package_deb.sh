@@ -2,8 +2,9 @@
 # The Debian package, packed by scripts/make_deb.sh (the code path of
 # scripts/package.sh) from this build's game: its exact file list with
 # owners and modes, its control fields (the version the program prints, the
-# architecture, Depends from the shared libraries plus the fonts, nothing
-# from a -dev package), the desktop entry, AppStream metadata, manual page
+# architecture, Depends from the shared libraries only: no -dev package, no
+# FreeType, fontconfig or font, since the text comes from the glyph table
+# compiled in), the desktop entry, AppStream metadata, manual page
 # and icons valid, no lintian error; and the game unpacked with dpkg-deb -x
 # starts in a real window, shows its main menu and closes with status 0.
 #
@@ -57,12 +58,14 @@ release="$(grep -m1 -o '<release version="[^"]*"' "$x/usr/share/metainfo/org.qel
 [ "$(zcat "$x/usr/share/doc/qelvaro/changelog.gz" | head -1 | cut -d' ' -f2)" = "($version)" ] ||
   fail "the changelog's newest entry is not $version"
 depends="$(field Depends)"
-for want in 'libc6 (>=' 'libsdl2-2.0-0 (>=' 'libfreetype6 (>=' 'libfontconfig1 (>=' \
-            'fonts-liberation2 | fonts-liberation | fonts-croscore' \
-            'fonts-wqy-microhei | fonts-wqy-zenhei | fonts-noto-cjk'; do
+for want in 'libc6 (>=' 'libsdl2-2.0-0 (>='; do
   [[ "$depends" == *"$want"* ]] || fail "Depends lacks '$want': $depends"
 done
-if grep -Eq -- '-dev\b|libstdc\+\+|libasan' <<<"$depends"; then fail "Depends: $depends"; fi
+if grep -Eq -- '-dev\b|libstdc\+\+|libasan|freetype|fontconfig|fonts-' <<<"$depends"; then fail "Depends: $depends"; fi
+# Nor does the program load them.
+if ldd "$x/usr/games/qelvaro" | grep -Eq 'libfreetype|libfontconfig'; then
+  fail "the program links FreeType or fontconfig: $(ldd "$x/usr/games/qelvaro")"
+fi
 
 # What goes with the program: each file valid for the tool that reads it.
 desktop-file-validate "$x/usr/share/applications/qelvaro.desktop" || fail "desktop entry"

@@ -26,7 +26,7 @@ void Scene() {
     solidcircle(400, 300, 60);
     settextcolor(RGB(255, 255, 255));
     setfont(20, 0, "Arial");
-    outtextxy(40, 500, "搜索无人机 123");
+    outtextxy(40, 500, "坐标: X=123");
 }
 
 void Dot(int x, int y, COLORREF colour) {

@@ -1,5 +1,5 @@
 // The real-window smoke program: opens the SDL window, draws one frame with
-// every primitive and a Chinese + Latin string, presents it and then serves
+// every primitive and Chinese + Latin strings, presents it and then serves
 // the window until it is closed.
 //
 // For the test scripts it writes, on stdout, one line per input event it
@@ -37,11 +37,12 @@ void DrawFrame() {
     setfillcolor(RGB(0, 200, 0));
     setlinecolor(RGB(255, 255, 255));
     fillroundrect(40, 300, 340, 340, 8, 8);
-    setfont(32, 0, "Arial");
+    // Texts at heights and of characters the glyph table holds.
+    setfont(28, 0, "Arial");
     settextcolor(RGB(255, 255, 255));
-    outtextxy(40, 400, "搜索无人机 Qelvaro 123");
+    outtextxy(40, 400, "开始游戏ZANTREVO");
     setfont(20, 0, "Arial");
-    outtextxy(40, 460, "当前选择关卡：ZANTREVO 1.5s");
+    outtextxy(40, 460, "坐标: X=123  Y=45");
 }
 
 void DumpSurface(const char* path) {

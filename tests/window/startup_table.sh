@@ -1,21 +1,22 @@
 #!/usr/bin/env bash
-# The game refuses to start when it cannot show itself or its texts: exactly
-# one line on stderr naming the cause and what to set or install, nothing on
-# stdout, exit status 1 within one second (see limit_ms), and no window ever
-# created on the display. The fonts are checked before the window is opened,
-# so a font failure must not flash a window either.
+# The game refuses to start when it cannot show itself: exactly one line on
+# stderr naming the cause and what to set, nothing on stdout, exit status 1
+# within one second (see limit_ms), and no window ever created on the
+# display. Its texts come from the glyph table compiled in, so no font can be
+# missing: a last run with a fontconfig set-up that has no font at all opens
+# the game's window.
 #
 # A watcher (xev on the root window) records every top-level window created
-# during the cases; a last run of the game with a sound set-up proves that the
-# watcher does see the game's window.
+# during the cases; that last run also proves that the watcher does see the
+# game's window.
 set -u
 source "$(dirname "${BASH_SOURCE[0]}")/common.bash"
 QELVARO_EXE="${1:?usage: startup_table.sh QELVARO_EXE BUILD_DIR}"
 need_display
 need_tools xev xdpyinfo
 # One second in an optimised build (about 0.1 s is usual); a sanitizer
-# build at -O0 loads fonts and checks for leaks at exit several times
-# slower, so it gets four.
+# build at -O0 starts and checks for leaks at exit several times slower, so
+# it gets four.
 limit_ms=1000
 if ldd "$QELVARO_EXE" | grep -q libasan; then limit_ms=4000; fi
 NAME="$(basename "$QELVARO_EXE")"
@@ -27,23 +28,13 @@ trap 'if [ -n "$watch_pid" ]; then kill "$watch_pid" 2>/dev/null; wait "$watch_p
 absent="$(absent_display)"
 [ -n "$absent" ] || fail "no free display number for the absent-display case"
 
-# fontconfig set-ups: none with no font directory at all, the others with one.
-fonts_conf() {
-  {
-    echo '<?xml version="1.0"?>'
-    echo '<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">'
-    echo '<fontconfig>'
-    [ -n "$2" ] && echo "  <dir>$2</dir>"
-    echo "  <cachedir>$work/fc-cache</cachedir>"
-    echo '</fontconfig>'
-  } >"$work/$1.conf"
-}
-fonts_conf none ""
-fonts_conf cjk_only /usr/share/fonts/truetype/wqy
-fonts_conf latin_only /usr/share/fonts/truetype/liberation2
-for d in /usr/share/fonts/truetype/wqy /usr/share/fonts/truetype/liberation2; do
-  [ -d "$d" ] || { echo "skipped: $d missing (scripts/deps.sh installs it)"; exit 77; }
-done
+# A fontconfig set-up with no font directory at all, for the last run.
+cat >"$work/no_fonts.conf" <<CONF
+<?xml version="1.0"?>
+<fontconfig>
+  <cachedir>$work/fc-cache</cachedir>
+</fontconfig>
+CONF
 
 xev -root -event substructure >"$work/watch.log" 2>&1 &
 watch_pid=$!
@@ -58,9 +49,6 @@ cases=(
   "empty-driver-no-display|cannot open a window: no display \(is DISPLAY set\?\)$|-u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER="
   "absent-display|cannot open a window on display $absent \(.*check DISPLAY\)$|-u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=$absent"
   "x11-driver-no-display|cannot open a window with SDL_VIDEODRIVER=x11 \(.*unset it or start that display\)$|-u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11"
-  "no-fonts|no font found for \"Arial\"; install fonts-liberation2 \(Liberation Sans\)$|-u SDL_VIDEODRIVER FONTCONFIG_FILE=$work/none.conf"
-  "no-arial|no font found for \"Arial\" \(the closest is \"WenQuanYi[^\"]*\"\); install fonts-liberation2 \(Liberation Sans\)$|-u SDL_VIDEODRIVER FONTCONFIG_FILE=$work/cjk_only.conf"
-  "no-chinese|no installed font covers the game's Chinese texts \(missing [0-9]+ characters: .*\); install fonts-wqy-microhei$|-u SDL_VIDEODRIVER FONTCONFIG_FILE=$work/latin_only.conf"
 )
 
 for row in "${cases[@]}"; do
@@ -85,15 +73,17 @@ for row in "${cases[@]}"; do
   echo "$what: ${took_ms} ms: $(cat "$work/err")"
 done
 
-# The watcher sees a window the game does create.
+# The game needs no font: without any, it opens its window, and the watcher
+# sees it.
 seen_before="$(grep -c 'CreateNotify' "$work/watch.log")"
-env -u SDL_VIDEODRIVER "$QELVARO_EXE" >/dev/null 2>&1 &
+env -u SDL_VIDEODRIVER FONTCONFIG_FILE="$work/no_fonts.conf" "$QELVARO_EXE" >/dev/null 2>"$work/err" &
 pid=$!
 for _ in $(seq 1 100); do
   [ "$(grep -c 'CreateNotify' "$work/watch.log")" -gt "$seen_before" ] && break
   sleep 0.05
 done
-[ "$(grep -c 'CreateNotify' "$work/watch.log")" -gt "$seen_before" ] || fail "the watcher missed the game's window"
+[ "$(grep -c 'CreateNotify' "$work/watch.log")" -gt "$seen_before" ] ||
+  fail "no window from the game without fonts (stderr: $(cat "$work/err"))"
 kill -TERM "$pid"; wait "$pid" 2>/dev/null; pid=""
 
-echo "ok: ${#cases[@]} start-up failures"
+echo "ok: ${#cases[@]} start-up failures; the game opens its window with no font installed"
