@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Qelvaro developers
+// SPDX-License-Identifier: MIT
 // The boundary between text.cpp (layout of strings, its caches, the kit's
 // text calls) and where glyph images come from: the table of the game's
 // glyphs compiled into every build (glyphs_baked.cpp), or FreeType rendering

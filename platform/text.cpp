@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Qelvaro developers
+// SPDX-License-Identifier: MIT
 // Text for the kit calls of graphics.h: strings laid out from the glyphs of
 // a glyph source (glyph_source.h): in the game the table baked at build
 // time, in the tests also FreeType with the fonts it was baked from. The

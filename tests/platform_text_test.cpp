@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Qelvaro developers
+// SPDX-License-Identifier: MIT
 // Text drawing and measuring on the window surface with the FreeType glyph
 // source the table is baked from (any height and character, not only the
 // game's): cell heights, the opaque box, monochrome ink, the Chinese face,
