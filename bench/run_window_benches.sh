@@ -10,6 +10,9 @@
 #   3. idle menu CPU     utime+stime of qelvaro on the main menu over 10 s,
 #                        pointer still, vs qelvaro_minimal_sdl measured alike
 #   4. first frame       launch to the first menu frame on screen (x11_probe shown),
+#                        and the CPU time the process had taken by then
+#                        (/proc schedstat, all its threads: steadier than the
+#                        wall clock on a busy machine)
 #      peak memory       VmHWM after playing level 3, vs the minimal program
 #   5. magnified window  utime+stime of qelvaro over 10 s at 3x (a 3840 x 2160
 #                        screen, window 2400 x 1800) vs 1x (1024 x 768): on
@@ -144,12 +147,15 @@ fi
 if measure 4; then
 echo
 echo "== 4. first frame (median of $runs launches) and peak memory =="
-first_frame() {  # first_frame TITLE PROGRAM -> ms from launch to the sky-blue frame on screen
+# first_frame TITLE PROGRAM -> ms from launch to the sky-blue frame on
+# screen; appends the CPU ms the process had used by then to $work/cpu_TITLE.
+first_frame() {
   local t0 t1
   t0="$EPOCHREALTIME"
   "$2" >/dev/null 2>&1 &
   pid=$!
   t1="$("$probe" shown "$1" 5 5 "$SKY" 10000 || echo 0)"
+  cat /proc/"$pid"/task/*/schedstat 2>/dev/null | awk '{ns += $1} END {printf "%.1f\n", ns / 1e6}' >>"$work/cpu_$1"
   stop
   t0="${t0/./}"
   awk -v a="$t0" -v b="$t1" 'BEGIN {printf "%.1f\n", (b - a) / 1000}'
@@ -163,6 +169,11 @@ ff_min="$(median <"$work/ff_min")"
 echo "qelvaro first menu frame   $ff_game ms   (runs: $(tr '\n' ' ' <"$work/ff_game"))"
 echo "minimal first frame        $ff_min ms   (runs: $(tr '\n' ' ' <"$work/ff_min"))"
 awk -v a="$ff_game" -v b="$ff_min" 'BEGIN {printf "ratio                      %.2f\n", a / b}'
+cpu_game="$(median <"$work/cpu_qelvaro")"
+cpu_min="$(median <"$work/cpu_minimal_sdl")"
+echo "qelvaro CPU to first frame $cpu_game ms   (runs: $(tr '\n' ' ' <"$work/cpu_qelvaro"))"
+echo "minimal CPU to first frame $cpu_min ms   (runs: $(tr '\n' ' ' <"$work/cpu_minimal_sdl"))"
+awk -v a="$cpu_game" -v b="$cpu_min" 'BEGIN {printf "ratio                      %.2f\n", a / b}'
 
 press() {
   xdotool mousemove --window "$wid" "$1" "$2"
