@@ -1,10 +1,11 @@
 // SPDX-FileCopyrightText: 2026 Qelvaro developers
 // SPDX-License-Identifier: MIT
-// The glyph source for builds without FreeType and fontconfig: the glyphs of
-// the game's texts at the heights it draws them, as bake_glyphs rendered them
-// with the desktop's FreeType source, compiled in from the table file named
-// by QELVARO_GLYPH_TABLE_FILE (the CMake cache variable QELVARO_GLYPH_TABLE).
-// The same glyphs through the same layout give the desktop's pixels.
+// The game's glyph source in every build: the glyphs of the game's texts at
+// the heights it draws them, as bake_glyphs rendered them with the FreeType
+// source, compiled in from the table file named by QELVARO_GLYPH_TABLE_FILE
+// (the desktop build's own bake, or the CMake cache variable
+// QELVARO_GLYPH_TABLE of a cross build). The same glyphs through the same
+// layout give the same pixels everywhere.
 //
 // The first TextInit unpacks the table into one span array and a map from
 // (height, character) to its image; a character or height the table lacks

@@ -1,14 +1,16 @@
 // SPDX-FileCopyrightText: 2026 Qelvaro developers
 // SPDX-License-Identifier: MIT
-// The desktop's glyph source: fonts found through fontconfig, glyphs
-// rendered by FreeType in monochrome (no anti-aliasing), sized the way a
-// Windows font of the same cell height is sized.
+// The glyph source the table is baked with (bake_glyphs), also held by the
+// face sheet and the platform tests, never by the game: fonts found through
+// fontconfig, glyphs rendered by FreeType in monochrome (no anti-aliasing),
+// sized the way a Windows font of the same cell height is sized.
 //
 // Two faces serve every string: the Latin face standing for "Arial" (Arial,
-// Liberation Sans or Arimo) and a CJK face that covers whatever characters of
-// the game's texts the Latin face lacks. A character goes to the Latin face
-// when it has a glyph there, else to the CJK face, else to the Latin face's
-// missing-glyph box.
+// Liberation Sans or Arimo) and the Chinese face, asked for by its family
+// name (Droid Sans Fallback unless SetFreeTypeCjkFamily names another), for
+// whatever characters of the game's texts the Latin face lacks. A character
+// goes to the Latin face when it has a glyph there, else to the Chinese
+// face, else to the Latin face's missing-glyph box.
 //
 // Costs: a glyph is rendered once per (face, pixel size) and kept as spans of
 // set bits per row; which face and glyph draw a character is looked up once.
