@@ -4,18 +4,18 @@
 #
 # docs/make_screenshots.sh [BUILD_DIR]: writes the README's screenshots
 # (docs/menu.png, level-select.png, guide.png, play.png, victory.png,
-# crash.png) from the frames reference_frames draws on the headless backend:
+# crash.png) as tests/screenshots.cpp draws them on the headless backend:
 # the same pixels as the window shows at 1x. BUILD_DIR (default build/test)
-# is a desktop build with the tests; reference_frames is built if missing.
+# is a desktop build with the tests; the screenshots target is built there.
 # Needs ImageMagick's convert (the test packages).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${1:-$root/build/test}"
-cmake --build "$build" --target reference_frames >/dev/null
+cmake --build "$build" --target screenshots >/dev/null
 frames="$(mktemp -d)"
 trap 'rm -rf "$frames"' EXIT
-"$build/tests/reference_frames" "$frames" >/dev/null
-for pair in menu_hover:menu level_select:level-select guide:guide play:play victory:victory crash:crash; do
-  convert -size 800x600 -depth 8 "rgba:$frames/${pair%%:*}.rgba" -alpha off -strip "$root/docs/${pair#*:}.png"
-  echo "wrote docs/${pair#*:}.png"
+"$build/tests/screenshots" "$frames"
+for name in menu level-select guide play victory crash; do
+  convert "$frames/$name.ppm" -strip "$root/docs/$name.png"
+  echo "wrote docs/$name.png"
 done
