@@ -77,10 +77,10 @@ struct Ink {
     std::u32string characters;
 };
 
+// The box is opaque (black behind the ink), so whatever the surface held
+// there before does not show.
 Ink InkOf(const TextDrawn& t) {
-    constexpr uint32_t kKey = 0x00FF00FF;
     ResetDrawState();
-    CanvasFill(SurfaceCanvas(), kKey);
     setfont(t.fontHeight, 0, "Arial");
     settextcolor(t.colour);
     outtextxy(t.x, t.y, t.text.c_str());
