@@ -121,8 +121,9 @@ function onLevelSelect(s) {
 const FIELD_SHOWN = (s) => `__q.count('#canvas', null, [${JSON.stringify(s.manifest.colours.field)}]) > 120000`;
 
 // The controls fit the viewport, are big enough to hit, leave the picture
-// uncovered and carry the names of the keys the guide speaks of; in
-// portrait one line beside them says that landscape gives a bigger picture.
+// uncovered and carry the names of the keys the guide speaks of; on a phone
+// (under 600 CSS px across) in portrait one line beside them says that
+// landscape gives a bigger picture.
 async function expectLayout(page, width, height) {
   const c = await controls(page);
   const canvas = await canvasBox(page);
@@ -143,7 +144,7 @@ async function expectLayout(page, width, height) {
   const turn = await page.evaluate(`(() => { const e = document.getElementById('turn'), r = e.getBoundingClientRect();
     return { x: r.left, y: r.top, w: r.width, h: r.height, shown: getComputedStyle(e).display !== 'none',
       text: e.textContent, size: parseFloat(getComputedStyle(e).fontSize) }; })()`);
-  if (height > width) {
+  if (height > width && width < 600) {
     if (!turn.shown || !/横屏/.test(turn.text)) throw new Error(`in portrait the line about landscape is ${JSON.stringify(turn)}`);
     if (turn.h > 1.6 * turn.size || turn.x < 0 || turn.x + turn.w > width || turn.y + turn.h > height) {
       throw new Error(`the line about landscape is not one line in the viewport: ${JSON.stringify(turn)}`);
@@ -152,7 +153,7 @@ async function expectLayout(page, width, height) {
       if (overlap(turn, b)) throw new Error(`the line about landscape ${JSON.stringify(turn)} covers ${JSON.stringify(b)}`);
     }
   } else if (turn.shown) {
-    throw new Error('the line about landscape shows in landscape');
+    throw new Error(`the line about landscape shows at ${width} x ${height}`);
   }
 }
 
