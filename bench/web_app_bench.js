@@ -1,0 +1,95 @@
+// SPDX-FileCopyrightText: 2026 Qelvaro developers
+// SPDX-License-Identifier: MIT
+// The installed app's figures (measurement 6 of bench/run_web_benches.sh):
+//   node bench/web_app_bench.js SITE [RUNS]
+// serves SITE from /games/qelvaro/ on a static host of its own
+// (tests/web/static_host.js) and, in headless Chromium:
+//   1. first visit: every response body the host sent until the service
+//      worker's cache was full, raw and gzip -9, file by file (the page's
+//      own downloads, then what the worker adds);
+//   2. a return visit: the bytes the host sent (response bodies), and how
+//      many requests it answered;
+//   3. a return visit offline (the host stopped) with the CPU throttled 4x
+//      (Emulation.setCPUThrottlingRate): navigation to the first menu frame
+//      on the canvas, RUNS times (default 5), and the same unthrottled.
+// Prints "key value" lines; bench/README.md has the figures.
+'use strict';
+const path = require('path');
+const { Browser, sleep } = require('../tests/web/cdp');
+const { StaticHost } = require('../tests/web/static_host');
+
+const SUB = 'games/qelvaro/';
+
+async function firstFrame(browser, url, throttle) {
+  const page = await browser.newPage(800, 600);
+  if (throttle) await page.send('Emulation.setCPUThrottlingRate', { rate: throttle });
+  await page.goto(url);
+  const ms = await page.waitFor('window.qelvaroFirstFrameMs', 30000);
+  const controlled = await page.evaluate('!!navigator.serviceWorker.controller');
+  await browser.send('Target.closeTarget', { targetId: page.targetId });
+  return { ms, controlled, errors: page.errors };
+}
+
+function median(values) {
+  const v = values.slice().sort((a, b) => a - b);
+  return v[Math.floor(v.length / 2)];
+}
+
+async function main() {
+  const site = path.resolve(process.argv[2] || 'build/web/site');
+  const runs = Number(process.argv[3] || 5);
+  const host = new StaticHost({ [`/${SUB}`]: site });
+  await host.start();
+  const url = host.url(`${SUB}index.html`);
+  const browser = await Browser.launch();
+  const errors = [];
+  try {
+    // 1. The first visit, until the worker holds every file.
+    const page = await browser.newPage(800, 600);
+    await page.goto(url);
+    await page.waitFor('window.qelvaroFirstFrameMs', 30000);
+    const pageRequests = host.log.length;
+    await page.waitFor('navigator.serviceWorker.ready.then((r) => !!r.active)', 30000);
+    errors.push(...page.errors);
+    await browser.send('Target.closeTarget', { targetId: page.targetId });
+    let pageBytes = 0, pageGzip = 0, addedBytes = 0, addedGzip = 0;
+    host.log.forEach((r, i) => {
+      console.log(`first_visit_file ${i < pageRequests ? 'page' : 'worker'} ${r.path.slice(SUB.length + 1)} ${r.status} ${r.bytes} ${r.gzip}`);
+      if (i < pageRequests) { pageBytes += r.bytes; pageGzip += r.gzip; } else { addedBytes += r.bytes; addedGzip += r.gzip; }
+    });
+    console.log(`first_visit_page_bytes ${pageBytes}`);
+    console.log(`first_visit_page_gzip ${pageGzip}`);
+    console.log(`first_visit_worker_bytes ${addedBytes}`);
+    console.log(`first_visit_worker_gzip ${addedGzip}`);
+
+    // 2. A return visit, online.
+    const before = host.log.length;
+    const back = await firstFrame(browser, url, 0);
+    await sleep(1000);  // the worker's update check, which follows the navigation
+    errors.push(...back.errors);
+    const returned = host.log.slice(before);
+    for (const r of returned) console.log(`return_visit_file ${r.path.slice(SUB.length + 1)} ${r.status} ${r.bytes}`);
+    console.log(`return_visit_requests ${returned.length}`);
+    console.log(`return_visit_bytes ${returned.reduce((n, r) => n + r.bytes, 0)}`);
+    console.log(`return_visit_controlled ${back.controlled}`);
+
+    // 3. Offline, throttled 4x and not.
+    await host.stop();
+    for (const rate of [4, 0]) {
+      const times = [];
+      for (let i = 0; i < runs; i++) {
+        const r = await firstFrame(browser, url, rate);
+        if (!r.controlled) throw new Error('an offline visit was not served by the worker');
+        errors.push(...r.errors);
+        times.push(r.ms);
+      }
+      console.log(`offline_first_frame_${rate || 1}x_ms ${Math.round(median(times))} (${times.map((t) => Math.round(t)).join(' ')})`);
+    }
+    console.log(`page_errors ${errors.length}${errors.length ? ` ${errors.join(' | ')}` : ''}`);
+  } finally {
+    await browser.close();
+    await host.stop();
+  }
+}
+
+main().catch((e) => { console.error(`web_app_bench: ${e.stack || e.message}`); process.exit(1); });
