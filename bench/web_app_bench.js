@@ -5,8 +5,9 @@
 // serves SITE from /games/qelvaro/ on a static host of its own
 // (tests/web/static_host.js) and, in headless Chromium:
 //   1. first visit: every response body the host sent until the service
-//      worker's cache was full, raw and gzip -9, file by file (the page's
-//      own downloads, then what the worker adds);
+//      worker's cache was full, raw and gzip -9, file by file and summed in
+//      groups: the SIMD page, the manifest and its icons, sw.js, and the
+//      module without SIMD (which only the worker fetches);
 //   2. a return visit: the bytes the host sent (response bodies), and how
 //      many requests it answered;
 //   3. a return visit offline (the host stopped) with the CPU throttled 4x
@@ -20,12 +21,15 @@ const { StaticHost } = require('../tests/web/static_host');
 
 const SUB = 'games/qelvaro/';
 
-async function firstFrame(browser, url, throttle) {
+// A visit: navigation to the first frame (ms), the page then kept open
+// until stay() resolves.
+async function firstFrame(browser, url, throttle, stay = async () => {}) {
   const page = await browser.newPage(800, 600);
   if (throttle) await page.send('Emulation.setCPUThrottlingRate', { rate: throttle });
   await page.goto(url);
   const ms = await page.waitFor('window.qelvaroFirstFrameMs', 30000);
   const controlled = await page.evaluate('!!navigator.serviceWorker.controller');
+  await stay();
   await browser.send('Target.closeTarget', { targetId: page.targetId });
   return { ms, controlled, errors: page.errors };
 }
@@ -48,29 +52,40 @@ async function main() {
     const page = await browser.newPage(800, 600);
     await page.goto(url);
     await page.waitFor('window.qelvaroFirstFrameMs', 30000);
-    const pageRequests = host.log.length;
     await page.waitFor('navigator.serviceWorker.ready.then((r) => !!r.active)', 30000);
     errors.push(...page.errors);
     await browser.send('Target.closeTarget', { targetId: page.targetId });
-    let pageBytes = 0, pageGzip = 0, addedBytes = 0, addedGzip = 0;
-    host.log.forEach((r, i) => {
-      console.log(`first_visit_file ${i < pageRequests ? 'page' : 'worker'} ${r.path.slice(SUB.length + 1)} ${r.status} ${r.bytes} ${r.gzip}`);
-      if (i < pageRequests) { pageBytes += r.bytes; pageGzip += r.gzip; } else { addedBytes += r.bytes; addedGzip += r.gzip; }
-    });
-    console.log(`first_visit_page_bytes ${pageBytes}`);
-    console.log(`first_visit_page_gzip ${pageGzip}`);
-    console.log(`first_visit_worker_bytes ${addedBytes}`);
-    console.log(`first_visit_worker_gzip ${addedGzip}`);
+    // Each file's first download (a later 304 costs no body), in groups.
+    const groups = {
+      page: ['index.html', 'qelvaro.js', 'qelvaro.wasm', 'icon.png'],
+      app: ['manifest.webmanifest', 'icon-192.png', 'icon-512.png', 'icon-maskable-512.png'],
+      worker: ['sw.js'],
+      plain: ['qelvaro-plain.js', 'qelvaro-plain.wasm'],
+    };
+    const sums = {};
+    for (const r of host.log) {
+      const name = r.path.slice(SUB.length + 1);
+      console.log(`first_visit_file ${name} ${r.status} ${r.bytes} ${r.gzip}`);
+      const group = Object.keys(groups).find((g) => groups[g].includes(name)) || 'other';
+      sums[group] = sums[group] || { bytes: 0, gzip: 0 };
+      sums[group].bytes += r.bytes;
+      sums[group].gzip += r.gzip;
+    }
+    for (const [group, sum] of Object.entries(sums)) console.log(`first_visit_${group} ${sum.bytes} ${sum.gzip}`);
 
     // 2. A return visit, online.
     const before = host.log.length;
-    const back = await firstFrame(browser, url, 0);
-    await sleep(1000);  // the worker's update check, which follows the navigation
+    // The browser checks sw.js for an update a moment after the navigation:
+    // the page stays open until that request came (10 s at most).
+    const back = await firstFrame(browser, url, 0, async () => {
+      for (let i = 0; i < 100 && !host.log.slice(before).some((r) => r.path.endsWith('/sw.js')); i++) await sleep(100);
+    });
     errors.push(...back.errors);
     const returned = host.log.slice(before);
-    for (const r of returned) console.log(`return_visit_file ${r.path.slice(SUB.length + 1)} ${r.status} ${r.bytes}`);
+    for (const r of returned) console.log(`return_visit_file ${r.path.slice(SUB.length + 1)} ${r.status} ${r.bytes} ${r.gzip}`);
     console.log(`return_visit_requests ${returned.length}`);
     console.log(`return_visit_bytes ${returned.reduce((n, r) => n + r.bytes, 0)}`);
+    console.log(`return_visit_gzip ${returned.reduce((n, r) => n + r.gzip, 0)}`);
     console.log(`return_visit_controlled ${back.controlled}`);
 
     // 3. Offline, throttled 4x and not.

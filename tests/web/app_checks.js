@@ -16,6 +16,7 @@ const os = require('os');
 const path = require('path');
 const { sleep } = require('./cdp');
 const { StaticHost } = require('./static_host');
+const { framePoint, tap, PHONE, PORTRAIT, LANDSCAPE } = require('./touch_checks');
 
 const SUB = 'games/qelvaro/';
 const LATER_MARK = '<!-- a later build -->';
@@ -84,9 +85,9 @@ class AppSession {
   }
 
   // A new tab at url (the one before closed: each is one visit).
-  async visit(url, init = '', query = '') {
+  async visit(url, init = '', query = '', size = [this.s.manifest.width, this.s.manifest.height], device = {}) {
     await this.close();
-    this.page = await this.s.browser.newPage(this.s.manifest.width, this.s.manifest.height);
+    this.page = await this.s.browser.newPage(size[0], size[1], device);
     this.pageUrl = url;
     await this.page.send('Page.addScriptToEvaluateOnNewDocument', { source: WATCH_MODULE + init });
     // A page the browser could not load shows its error page, whose load
@@ -138,14 +139,19 @@ class AppSession {
     throw new Error(`${differ < 0 ? 'the canvas has another size' : `${differ} pixels differ`} from the native main menu`);
   }
 
-  // A click on 开始游戏 shows the field of level 1.
-  async expectStart() {
+  // A click on 开始游戏 (a tap, with touch) shows the field of level 1.
+  async expectStart(touch = false) {
     const { buttons, colours, width, height } = this.s.manifest;
-    const b = buttons.btnStart, x = b.x + Math.floor(b.w / 2), y = b.y + Math.floor(b.h / 2);
-    await this.page.mouse('mouseMoved', x, y);
-    await this.page.mouse('mousePressed', x, y);
-    await sleep(50);
-    await this.page.mouse('mouseReleased', x, y);
+    const b = buttons.btnStart;
+    const p = await framePoint(this.page, b.x + Math.floor(b.w / 2), b.y + Math.floor(b.h / 2));
+    if (touch) {
+      await tap(this.page, p);
+    } else {
+      await this.page.mouse('mouseMoved', p.x, p.y);
+      await this.page.mouse('mousePressed', p.x, p.y);
+      await sleep(50);
+      await this.page.mouse('mouseReleased', p.x, p.y);
+    }
     const field = JSON.stringify(colours.field);
     await this.page.waitFor(`(() => {
       const d = document.getElementById('canvas').getContext('2d').getImageData(0, 0, ${width}, ${height}).data;
@@ -269,6 +275,24 @@ async function installChecks(a, root, check, fail) {
     await a.reload();
     await a.expectMenu();
     await a.expectStart();
+  });
+
+  // The page does not ask how it is shown (browser tab or installed app);
+  // what changes for it once installed is that the worker serves it.
+  await step('app: offline on a phone (390 x 844 and 844 x 390, touch), served by the worker: the frame fits and a tap on 开始游戏 starts level 1', async () => {
+    for (const size of [PORTRAIT, LANDSCAPE]) {
+      await a.visit(game, '', '', size, PHONE);
+      await a.page.waitFor("document.getElementById('status') && document.getElementById('status').hidden", 20000);
+      const r = await a.page.evaluate(`(() => {
+        const r = document.getElementById('canvas').getBoundingClientRect();
+        return [r.left, r.top, r.right, r.bottom, innerWidth, innerHeight, !!navigator.serviceWorker.controller];
+      })()`);
+      if (!r[6]) throw new Error(`${size.join(' x ')}: no worker controls the page`);
+      if (r[0] < 0 || r[1] < 0 || r[2] > r[4] + 0.01 || r[3] > r[5] + 0.01) {
+        throw new Error(`${size.join(' x ')}: the frame spans ${r.slice(0, 4).map(Math.round).join(', ')}, outside the screen`);
+      }
+      await a.expectStart(true);
+    }
   });
 
   const later = makeLaterBuild(site, root);
