@@ -12,7 +12,9 @@
 //      many requests it answered;
 //   3. a return visit offline (the host stopped) with the CPU throttled 4x
 //      (Emulation.setCPUThrottlingRate): navigation to the first menu frame
-//      on the canvas, RUNS times (default 5), and the same unthrottled.
+//      on the canvas, RUNS times (default 5), and the same unthrottled; and
+//      for comparison first visits throttled 4x, each from a fresh host
+//      (nothing cached, no worker).
 // Prints "key value" lines; bench/README.md has the figures.
 'use strict';
 const path = require('path');
@@ -87,6 +89,19 @@ async function main() {
     console.log(`return_visit_bytes ${returned.reduce((n, r) => n + r.bytes, 0)}`);
     console.log(`return_visit_gzip ${returned.reduce((n, r) => n + r.gzip, 0)}`);
     console.log(`return_visit_controlled ${back.controlled}`);
+
+    // For comparison: first visits (each from a host of its own, so with
+    // nothing cached and no worker), throttled 4x.
+    const fresh = [];
+    for (let i = 0; i < runs; i++) {
+      const other = new StaticHost({ [`/${SUB}`]: site });
+      await other.start();
+      const r = await firstFrame(browser, other.url(`${SUB}index.html`), 4);
+      await other.stop();
+      errors.push(...r.errors);
+      fresh.push(r.ms);
+    }
+    console.log(`first_visit_first_frame_4x_ms ${Math.round(median(fresh))} (${fresh.map((t) => Math.round(t)).join(' ')})`);
 
     // 3. Offline, throttled 4x and not.
     await host.stop();
