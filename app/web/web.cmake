@@ -48,8 +48,8 @@ if(QELVARO_WEB_SIMD)
   add_custom_target(qelvaro_site
     COMMAND ${CMAKE_COMMAND} -DSITE=${QELVARO_SITE_DIR} -DSOURCE=${PROJECT_SOURCE_DIR}
             -DVERSION=${PROJECT_VERSION} -P ${PROJECT_SOURCE_DIR}/app/web/site.cmake
-    DEPENDS qelvaro_web
     VERBATIM)
+  add_dependencies(qelvaro_site qelvaro_web)
 endif()
 
 # The browser's frame benchmark (bench/run_web_benches.sh), never in the site.
