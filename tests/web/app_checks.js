@@ -353,6 +353,7 @@ async function withoutWorkerChecks(a, check) {
     { name: 'a browser without service workers', init: 'delete Navigator.prototype.serviceWorker;', options: {} },
     { name: 'a worker that cannot register (sw.js missing on the host)', init: '', options: { missing: ['sw.js'] },
       quiet: /sw\.js|bad HTTP response code \(404\) was received when fetching the script/ },
+    { name: 'a worker that cannot install (an icon missing on the host)', init: '', options: { missing: ['icon-512.png'] } },
   ];
   for (const c of cases) {
     await check(`app: ${c.name}: the page plays online`, async () => {
@@ -360,8 +361,16 @@ async function withoutWorkerChecks(a, check) {
       await a.visit(host.url(`${SUB}index.html`), c.init);
       await a.expectMenu();
       await a.expectStart();
-      const registrations = await a.page.evaluate('navigator.serviceWorker ? navigator.serviceWorker.getRegistrations().then((r) => r.length) : 0');
-      if (registrations) throw new Error(`${registrations} workers registered`);
+      // Whatever the worker's fate, it ends with none at work: the page
+      // stays the browser's to load from the network.
+      await a.page.waitFor(`!navigator.serviceWorker || navigator.serviceWorker.getRegistrations()
+        .then((all) => !all.some((r) => r.active || r.installing || r.waiting))`, 20000)
+        .catch(() => { throw new Error('a worker was registered'); });
+      await a.reload();
+      await a.expectMenu();
+      if (await a.page.evaluate('!!(navigator.serviceWorker && navigator.serviceWorker.controller)')) {
+        throw new Error('a worker controls the page');
+      }
       if (c.quiet) {
         a.page.errors = a.page.errors.filter((e) => !c.quiet.test(e));
       }
