@@ -30,7 +30,7 @@ constexpr int kBlockHeight = 300;
 // The main menu's label and level number, where and as render/menu.cpp
 // draws them.
 constexpr int kLabelX = 336, kNumberX = 448, kLabelY = 30;
-constexpr const char* kLabel = "当前选择关卡：";
+constexpr const char* kLabel = kLevelCaption.text;
 
 struct Row {
     int height;
@@ -110,7 +110,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: cjk_faces OUT.ppm FAMILY[=PACKAGE]...\n");
         return 2;
     }
-    SetRequiredText(kRequiredText);
+    SetRequiredText(AllScreenTextCharacters().c_str());
     SetGlyphSource(&kFreeTypeGlyphs);
     std::vector<uint8_t> sheet;
     int blocks = 0;
