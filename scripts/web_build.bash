@@ -4,8 +4,8 @@
 # build's bake_glyphs (the one given, else its own in build/web-glyphs) and
 # builds the browser version with emscripten into build/web, and its module
 # for browsers without WebAssembly SIMD into build/web-plain; the site, with
-# both modules, is build/web/site. Sourced by web.sh and test.sh (which gives the release
-# build's).
+# both modules and LICENSE.txt (scripts/notices.bash), is build/web/site.
+# Sourced by web.sh, release.sh and test.sh (which gives the release build's).
 qelvaro_build_web() {
   local root="$1" bake="${2:-}" jobs
   jobs="$(nproc)"
@@ -32,4 +32,7 @@ qelvaro_build_web() {
         -DQELVARO_SITE_DIR="$root/build/web/site" \
         -DQELVARO_GLYPH_TABLE="$root/build/web-glyphs/glyph_table.inc" >/dev/null
   cmake --build "$root/build/web-plain" --target qelvaro_web -j"$jobs"
+  # The site's licence file: the game's licence and what the modules carry.
+  source "$root/scripts/notices.bash"
+  qelvaro_write_notices "$root" web "$root/build/web/site/LICENSE.txt"
 }

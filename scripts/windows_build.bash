@@ -44,7 +44,8 @@ qelvaro_windows_system_dlls=(
 )
 
 # qelvaro_pack_windows ROOT BUILD_DIR OUT_DIR: packs BUILD_DIR's qelvaro.exe,
-# stripped, with app/windows/README.txt into
+# stripped, with app/windows/README.txt, the game's LICENSE.txt and
+# THIRD-PARTY-NOTICES.txt (scripts/notices.bash) into
 # OUT_DIR/qelvaro-<version>-win64.zip, and builds the installer
 # OUT_DIR/qelvaro-<version>-win64-setup.exe (app/windows/installer.nsi).
 # Fails when the program imports a DLL that is not Windows' own. Both files
@@ -66,12 +67,19 @@ qelvaro_pack_windows() {
   done < <(x86_64-w64-mingw32-objdump -p "$stage/qelvaro.exe" | sed -n 's/^\s*DLL Name: //p')
   # Notepad before Windows 10 1809 shows a file with bare LF line ends on one line.
   sed -e "s/@VERSION@/$version/g" -e 's/$/\r/' "$root/app/windows/README.txt" >"$stage/README.txt"
+  sed -e 's/$/\r/' "$root/LICENSE" >"$stage/LICENSE.txt"
+  source "$root/scripts/notices.bash"
+  qelvaro_write_notices "$root" windows "$stage/notices.lf"
+  sed -e 's/$/\r/' "$stage/notices.lf" >"$stage/THIRD-PARTY-NOTICES.txt"
+  rm "$stage/notices.lf"
+  local files=(qelvaro.exe README.txt LICENSE.txt THIRD-PARTY-NOTICES.txt)
   when="$(git -C "$root" log -1 --format=%cI 2>/dev/null || date -u +%FT%TZ)"
-  touch -d "$when" "$stage/qelvaro.exe" "$stage/README.txt"
+  (cd "$stage" && touch -d "$when" "${files[@]}" && chmod 644 "${files[@]}")
   rm -f "$out/qelvaro-$version-win64.zip"
-  (cd "$stage" && TZ=UTC zip -q -X -9 "$out/qelvaro-$version-win64.zip" qelvaro.exe README.txt)
+  (cd "$stage" && TZ=UTC zip -q -X -9 "$out/qelvaro-$version-win64.zip" "${files[@]}")
   makensis -V2 -INPUTCHARSET UTF8 \
            -DVERSION="$version" -DEXE="$stage/qelvaro.exe" -DREADME="$stage/README.txt" \
+           -DLICENSE="$stage/LICENSE.txt" -DNOTICES="$stage/THIRD-PARTY-NOTICES.txt" \
            -DOUTFILE="$out/qelvaro-$version-win64-setup.exe" "$root/app/windows/installer.nsi"
   rm -rf "$stage"
   ls -l "$out/qelvaro-$version-win64.zip" "$out/qelvaro-$version-win64-setup.exe"
