@@ -72,22 +72,28 @@ CONF
   rm -rf "$root"
   mkdir -p "$root/var/lib/dpkg/info"
   : >"$root/var/lib/dpkg/status"
-  for pkg in "${debs[@]}"; do
-    deb="$(ls "$apt/archives/${pkg}"_*.deb 2>/dev/null | tail -1)"
-    [ -f "$deb" ] || { echo "arm64 root: $pkg was not downloaded" >&2; return 1; }
+  # The database's layout: file lists named by architecture-qualified names.
+  echo 1 >"$root/var/lib/dpkg/info/format"
+  local name
+  for name in "${debs[@]}"; do
+    deb="$(ls "$apt/archives/${name}"_*.deb 2>/dev/null | tail -1)"
+    [ -f "$deb" ] || { echo "arm64 root: $name was not downloaded" >&2; return 1; }
     dpkg-deb -x "$deb" "$root"
     pkg="$(dpkg-deb -f "$deb" Package)"
+    # dpkg's name for the package in its database: qualified by the
+    # architecture only when several architectures of it may be installed.
+    if [ "$(dpkg-deb -f "$deb" Multi-Arch)" = same ]; then pkg="$pkg:arm64"; fi
     # What dpkg-shlibdeps reads: the package's entry, the files it owns
     # (by their place in the root, which is where the search finds them)
     # and its shlibs and symbols files.
     { dpkg-deb -f "$deb"; echo "Status: install ok installed"; echo; } >>"$root/var/lib/dpkg/status"
     dpkg-deb -c "$deb" | awk '{ print $6 }' | sed -e 's|^\./|/|' -e 's|/$||' -e '/^$/d' |
-      sed "s|^|$root|" >"$root/var/lib/dpkg/info/$pkg:arm64.list"
+      sed "s|^|$root|" >"$root/var/lib/dpkg/info/$pkg.list"
     local tmp
     tmp="$(mktemp -d)"
     dpkg-deb -e "$deb" "$tmp"
     for f in shlibs symbols; do
-      [ -f "$tmp/$f" ] && cp "$tmp/$f" "$root/var/lib/dpkg/info/$pkg:arm64.$f"
+      [ -f "$tmp/$f" ] && cp "$tmp/$f" "$root/var/lib/dpkg/info/$pkg.$f"
     done
     rm -rf "$tmp"
   done
