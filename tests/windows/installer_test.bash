@@ -49,7 +49,6 @@ cleanup() {
 trap cleanup EXIT
 start_xvfb 1024x768x24 2>/dev/null
 check "evilwm manages the screen" start_wm
-check "the zip holds the licence and the third-party notices" zip_notices
 
 echo "== a new Wine prefix in $work/prefix =="
 wine wineboot --init >/dev/null 2>&1
@@ -97,6 +96,7 @@ zip_notices() {
     grep -q "$want" "$work/zip/THIRD-PARTY-NOTICES.txt" || { echo "no '$want' in the notices"; return 1; }
   done
 }
+check "the zip holds the licence and the third-party notices" zip_notices
 
 # entry_names DIR_WIN: the Apps & features entry names the game, its
 # version, the folder and the uninstaller in it.
