@@ -32,6 +32,10 @@ if(QELVARO_ARM64_ROOT)
   set(ENV{PKG_CONFIG_SYSROOT_DIR} "${QELVARO_ARM64_ROOT}")
   # The multiarch headers (SDL2's configuration) a native compiler finds by itself.
   set(CMAKE_CXX_STANDARD_INCLUDE_DIRECTORIES "${QELVARO_ARM64_ROOT}/usr/include/aarch64-linux-gnu")
+  # No run path into the root: the programs find their libraries where the
+  # target keeps them (qemu is told with LD_LIBRARY_PATH), and a path of
+  # the build machine in the program would also make it differ by clone.
+  set(CMAKE_SKIP_BUILD_RPATH ON)
   # On every link line, whatever linker flags the caller gives.
   set(CMAKE_CXX_STANDARD_LIBRARIES "-Wl,-rpath-link,${QELVARO_ARM64_ROOT}/usr/lib/aarch64-linux-gnu:${QELVARO_ARM64_ROOT}/lib/aarch64-linux-gnu:${QELVARO_ARM64_ROOT}/usr/lib/aarch64-linux-gnu/pulseaudio")
   set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64-static -L ${QELVARO_ARM64_ROOT}

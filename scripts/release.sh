@@ -94,11 +94,9 @@ DEB_HOST_ARCH=arm64 qelvaro_build_package_game "$root" "$root/build/release-arm6
   --toolchain "$root/cmake/aarch64-linux-gnu.cmake" -DQELVARO_ARM64_ROOT="$root/build/arm64/root" \
   -DQELVARO_GLYPH_TABLE="$glyphs"
 bash "$root/scripts/make_deb.sh" "$root/build/release-arm64" "$dist" >/dev/null
-for arch in amd64 arm64; do
-  # lintian ends with 1 on an error; its warnings and notes are shown.
-  TMPDIR="$root/build" lintian "$dist/qelvaro_${version}_$arch.deb" ||
-    { echo "lintian found errors in the $arch package" >&2; exit 1; }
-done
+# lintian ends with 1 on an error; its warnings and notes are shown.
+TMPDIR="$root/build" lintian "$dist/qelvaro_${version}_amd64.deb" "$dist/qelvaro_${version}_arm64.deb" ||
+  { echo "lintian found errors in the packages" >&2; exit 1; }
 
 echo "== release: the Windows version ($((SECONDS - start_s)) s so far) =="
 qelvaro_build_windows "$root" "$root/build/windows-build" "$bake" -DCMAKE_CXX_FLAGS="$prefix_map"

@@ -22,7 +22,10 @@ qelvaro_build_web() {
     bake="$root/build/web-glyphs/bake_glyphs"
   fi
   mkdir -p "$root/build/web-glyphs"
-  "$bake" "$root/build/web-glyphs/glyph_table.inc"
+  # Replaced only when its bytes change, so that a second build relinks nothing.
+  local table="$root/build/web-glyphs/glyph_table.inc"
+  "$bake" "$table.new"
+  if cmp -s "$table.new" "$table"; then rm "$table.new"; else mv "$table.new" "$table"; fi
   echo "== building the browser version in build/web =="
   emcmake cmake -S "$root" -B "$root/build/web" -DCMAKE_BUILD_TYPE=Release \
         -DQELVARO_TESTS=OFF -DQELVARO_BENCH=OFF \

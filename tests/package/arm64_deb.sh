@@ -5,7 +5,8 @@
 #
 #   arm64_deb.sh ARM64_DEB AMD64_DEB ARM64_ROOT REFERENCE_DIR
 #
-# The package is Architecture arm64, its program an aarch64 ELF; it holds
+# The package is Architecture arm64, its program an aarch64 ELF with no
+# run path (into the build machine's root); it holds
 # the same files as the amd64 package AMD64_DEB; its Depends are those of
 # the program's libraries (libc6, SDL2) and no font (it draws from its
 # glyph table); lintian reports no error or warning. Its program, unpacked
@@ -33,7 +34,9 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Architecture)" = arm64 ] || fail "Architecture: $(field Architecture)"
 machine="$(readelf -h "$QELVARO_EXE" | sed -n 's/^ *Machine: *//p')"
 [ "$machine" = AArch64 ] || fail "the program is built for $machine"
-echo "ok: Architecture arm64, an AArch64 program"
+runpath="$(readelf -d "$QELVARO_EXE" | grep -E 'RPATH|RUNPATH' || true)"
+[ -z "$runpath" ] || fail "the program carries a library path of the build machine: $runpath"
+echo "ok: Architecture arm64, an AArch64 program with no run path"
 
 names() { dpkg-deb -c "$1" | awk '{ print $1, $2, $6 }' | LC_ALL=C sort -k3,3; }
 [ "$(names "$deb")" = "$(names "$amd64_deb")" ] ||
