@@ -4,9 +4,11 @@
 # build's bake_glyphs (the one given, else its own in build/web-glyphs) and
 # builds the browser version with emscripten into build/web, and its module
 # for browsers without WebAssembly SIMD into build/web-plain; the site, with
-# both modules and LICENSE.txt (scripts/notices.bash), is build/web/site.
-# The options go to both modules' configuration. Sourced by web.sh,
-# release.sh and test.sh (which gives the release build's bake_glyphs).
+# both modules, the icons, the manifest and the service worker written last
+# (app/web/site.cmake) and LICENSE.txt (scripts/notices.bash), is
+# build/web/site. The options go to both modules' configuration. Sourced by
+# web.sh, release.sh and test.sh (which gives the release build's
+# bake_glyphs).
 qelvaro_build_web() {
   local root="$1" bake="${2:-}" jobs
   shift 2 || shift $#
@@ -37,6 +39,8 @@ qelvaro_build_web() {
         -DQELVARO_SITE_DIR="$root/build/web/site" \
         -DQELVARO_GLYPH_TABLE="$root/build/web-glyphs/glyph_table.inc" "$@" >/dev/null
   cmake --build "$root/build/web-plain" --target qelvaro_web -j"$jobs"
+  echo "== the site's icons, manifest and service worker in build/web/site =="
+  cmake --build "$root/build/web" --target qelvaro_site
   # The site's licence file: the game's licence and what the modules carry.
   source "$root/scripts/notices.bash"
   qelvaro_write_notices "$root" web "$root/build/web/site/LICENSE.txt"
