@@ -110,7 +110,7 @@ qelvaro_build_web "$root" "$bake" -DCMAKE_CXX_FLAGS="$prefix_map"
 site="$root/build/web/site"
 # Any static host serves the site, from a sub-path too: no URL in its pages,
 # scripts or manifests may start at the host's root or name another host.
-absolute="$(cd "$site" && grep -EHno '(src|href|scope|start_url)[=:] *["'\''](/|https?:)[^"'\'']*' \
+absolute="$(cd "$site" && grep -EHno '(src|href|action|scope|start_url|id)"? *[=:] *["'\''](/|[a-z]+:)[^"'\'']*' \
               $(find . -type f \( -name '*.html' -o -name '*.webmanifest' -o -name '*.json' \)) || true)"
 [ -z "$absolute" ] || { echo "release.sh: the site names absolute URLs:" >&2; echo "$absolute" >&2; exit 1; }
 [ -f "$site/index.html" ] || { echo "release.sh: the site has no index.html" >&2; exit 1; }
