@@ -77,6 +77,8 @@ stage_windows() {
   "$release_dir/tests/reference_frames" "$reference" >/dev/null || return 1
   export X11_PROBE="$release_dir/tests/window/x11_probe" SMOKE_WINDOW="$release_dir/tests/window/smoke_window"
   local exe="$build/qelvaro.exe"
+  source "$root/scripts/windows_build.bash"
+  stage_windows_run "qelvaro.exe imports only KnownDLLs and keeps ASLR and DEP" qelvaro_check_windows_exe "$exe"
   stage_windows_run "the game in a 1024x768 screen" bash "$root/tests/windows/wine_game.sh" "$exe" "$reference"
   stage_windows_run "the game on a 3840x2160 screen" \
     bash "$root/tests/windows/wine_window_scale.sh" "$exe" "$reference"

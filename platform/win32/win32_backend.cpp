@@ -41,7 +41,6 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
-#include <mmsystem.h>
 
 namespace {
 
@@ -95,7 +94,8 @@ struct Win32State {
     // The game thread's.
     HANDLE timer = nullptr;
     bool timerHighResolution = false;
-    bool timerPeriodRaised = false;
+    // winmm's timeEndPeriod, set while the timer period is raised.
+    UINT(WINAPI* timeEndPeriod)(UINT) = nullptr;
     LARGE_INTEGER counterFrequency{};
     uint64_t framesShown = 0;
     void (*presentHook)() = nullptr;
@@ -157,6 +157,31 @@ void DescribeLastError(const char* what, char* error, size_t size) {
     std::fflush(stderr);
     TerminateProcess(GetCurrentProcess(), 0);
     ExitProcess(0);
+}
+
+// A DLL beyond the ones every process maps at start, from the system
+// folder only: a file of the same name beside the program or in the
+// current folder is never loaded in its place. Null when it is missing.
+HMODULE LoadSystemLibrary(const wchar_t* name) {
+    return LoadLibraryExW(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+}
+
+template <typename Fn>
+Fn Entry(HMODULE module, const char* name) {
+    // A function pointer of the type the caller names, as every caller of
+    // GetProcAddress converts it.
+    return module ? reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, name))) : nullptr;
+}
+
+// Raises the system's timer period to 1 ms through winmm, which is left
+// unloaded on a system that offers high-resolution timers; without winmm
+// the game sleeps by the default period.
+void RaiseTimerPeriod() {
+    using PeriodFn = UINT(WINAPI*)(UINT);
+    HMODULE winmm = LoadSystemLibrary(L"winmm.dll");
+    const auto begin = Entry<PeriodFn>(winmm, "timeBeginPeriod");
+    const auto end = Entry<PeriodFn>(winmm, "timeEndPeriod");
+    if (begin && end && begin(1) == 0) g.timeEndPeriod = end;
 }
 
 // ---- Window thread: input ------------------------------------------------
@@ -593,12 +618,14 @@ bool Open(int width, int height, const char* title, char* error, int errorSize) 
     }
     // Sleep(16) must last 16 ms, not the default timer tick's 15.6 ms
     // rounded up: a high-resolution timer where Windows has one (10, 1803
-    // on), and a 1 ms timer period for the game's lifetime either way (it
-    // also makes the tick count exact to the millisecond).
-    g.timerPeriodRaised = timeBeginPeriod(1) == TIMERR_NOERROR;
+    // on); before that, a plain timer with the system's timer period raised
+    // to 1 ms for the game's lifetime through winmm, when it loads.
     g.timer = CreateWaitableTimerExW(nullptr, nullptr, kHighResolutionTimer, TIMER_ALL_ACCESS);
     g.timerHighResolution = g.timer != nullptr;
-    if (!g.timer) g.timer = CreateWaitableTimerExW(nullptr, nullptr, 0, TIMER_ALL_ACCESS);
+    if (!g.timer) {
+        g.timer = CreateWaitableTimerExW(nullptr, nullptr, 0, TIMER_ALL_ACCESS);
+        RaiseTimerPeriod();
+    }
     QueryPerformanceFrequency(&g.counterFrequency);
 
     g.frameWidth = width;
@@ -642,8 +669,8 @@ void Close() {
     }
     if (g.timer) CloseHandle(g.timer);
     g.timer = nullptr;
-    if (g.timerPeriodRaised) timeEndPeriod(1);
-    g.timerPeriodRaised = false;
+    if (g.timeEndPeriod) g.timeEndPeriod(1);
+    g.timeEndPeriod = nullptr;
 }
 
 const uint32_t* LastShownFrame(int* pitch) {
@@ -697,12 +724,19 @@ void Present(const uint32_t* pixels, int width, int height, const FrameChange& c
     ++g.framesShown;
 }
 
-uint32_t Ticks() { return timeGetTime(); }
-
 int64_t CounterNow() {
     LARGE_INTEGER c;
     QueryPerformanceCounter(&c);
     return c.QuadPart;
+}
+
+// Milliseconds since the system started, from the performance counter:
+// exact to the millisecond whatever the system's timer period.
+uint32_t Ticks() {
+    LARGE_INTEGER freq;
+    QueryPerformanceFrequency(&freq);
+    const int64_t c = CounterNow(), f = freq.QuadPart > 0 ? freq.QuadPart : 1;
+    return static_cast<uint32_t>((c / f) * 1000 + (c % f) * 1000 / f);
 }
 
 // The window thread keeps the window alive meanwhile; the pump at the end
@@ -747,14 +781,14 @@ void Rest(uint32_t ms) {
         SleepFor(ms);
         return;
     }
-    const DWORD start = timeGetTime();
+    const uint32_t start = Ticks();
     const uint64_t before = InputActivity();
     for (;;) {
         Pump();
         if (InputActivity() != before) break;
         WaitForSingleObject(g.arrived, INFINITE);
     }
-    const DWORD elapsed = timeGetTime() - start;
+    const uint32_t elapsed = Ticks() - start;
     SleepFor(ms - elapsed % ms);
 }
 
@@ -778,6 +812,8 @@ bool Win32ExecutablePath(char* path, size_t size) {
     std::memcpy(path, utf8.c_str(), utf8.size() + 1);
     return true;
 }
+
+void Win32LoadOnlySystemDlls() { SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32); }
 
 void Win32ShowStartFailure(const char* line) {
     MessageBoxW(nullptr, Wide(line).c_str(), L"Qelvaro", MB_OK | MB_ICONERROR | MB_SETFOREGROUND);

@@ -24,6 +24,10 @@ uint64_t WindowFramesShown();
 // when it does not fit in size bytes or cannot be read.
 bool Win32ExecutablePath(char* path, size_t size);
 
+// From here on every DLL the process loads by name, its own or one another
+// DLL pulls in, comes from the system folder: wmain calls it first.
+void Win32LoadOnlySystemDlls();
+
 // Tells the player, in a message box, the one line a failed start prints to
 // stderr (a windowed program has no console to print it to).
 void Win32ShowStartFailure(const char* line);
