@@ -6,8 +6,8 @@
 // Frames go to the window's own surface (no renderer, no GPU): the surface
 // words already have the window surface's usual XRGB8888 layout. The frame
 // keeps its size; a larger window shows it magnified by a whole number,
-// centred on black (platform/window_fit.h), and pointer positions are mapped
-// back into it.
+// full screen as large as the screen allows, centred on black
+// (platform/window_fit.h), and pointer positions are mapped back into it.
 #include "platform/sdl/sdl_backend.h"
 
 #include <SDL.h>
@@ -37,17 +37,19 @@ struct SdlState {
     // The frame's size, as opened.
     int frameWidth = 0;
     int frameHeight = 0;
-    // Where the frame sits in the surface: magnified by a whole number, centred.
-    FrameFit fit{1, 0, 0};
+    // Where the frame sits in the surface, and what draws it there.
+    FrameFit fit{1, 0, 0, 0, 0};
+    FrameScaler scaler;
     // The last frame shown, what the next one is compared with and what is
     // shown again when the window system lost the window's contents. At scale
     // 1 in a surface of the frame's layout (the usual case at 800 x 600) it
     // lives in the window surface itself: no second copy of 1.9 MB. Otherwise
-    // it lives in `frame` and its changed rectangles are magnified or
-    // converted from there into the surface at each present.
+    // it lives in `frame` and what its changed rectangles reach of the
+    // picture is drawn or converted from there into the surface at each
+    // present.
     bool haveShown = false;
     std::vector<uint32_t> frame;
-    // One magnified row before conversion, for surfaces of another layout.
+    // One row of the picture before conversion, for surfaces of another layout.
     std::vector<uint32_t> row;
     uint32_t buttons = 0;  // SDL_BUTTON masks of the buttons down now
     // Scan codes of keys that toggled full screen: their repeats and release
@@ -116,46 +118,46 @@ uint32_t* ShownRow(int y) {
     return g_sdl.frame.data() + static_cast<size_t>(y) * g_sdl.frameWidth;
 }
 
-// The part of frame rectangle r that the surface shows (all of it unless the
-// window is smaller than the frame); false when none.
-bool VisiblePart(const SDL_Rect& r, SDL_Rect* part) {
-    const int w = (g_sdl.surface->w - g_sdl.fit.left) / g_sdl.fit.scale, h = (g_sdl.surface->h - g_sdl.fit.top) / g_sdl.fit.scale;
-    const SDL_Rect bounds{0, 0, w < g_sdl.frameWidth ? w : g_sdl.frameWidth, h < g_sdl.frameHeight ? h : g_sdl.frameHeight};
-    return SDL_IntersectRect(&r, &bounds, part) == SDL_TRUE;
+// The surface pixels whose colour frame rectangle r takes part in, cut to
+// the surface (a window smaller than the frame shows part of it); false
+// when none.
+bool WindowPart(const SDL_Rect& r, SDL_Rect* part) {
+    const PixelRect p = g_sdl.scaler.Reach(r.x, r.y, r.w, r.h);
+    const SDL_Rect inWindow{g_sdl.fit.left + p.x, g_sdl.fit.top + p.y, p.w, p.h};
+    const SDL_Rect bounds{0, 0, g_sdl.surface->w, g_sdl.surface->h};
+    return SDL_IntersectRect(&inWindow, &bounds, part) == SDL_TRUE;
 }
 
-// Where frame rectangle r lands in the window.
-SDL_Rect InWindow(const SDL_Rect& r) {
-    const int s = g_sdl.fit.scale;
-    return SDL_Rect{g_sdl.fit.left + r.x * s, g_sdl.fit.top + r.y * s, r.w * s, r.h * s};
-}
-
-// Writes frame rectangle r from g_sdl.frame into a surface that does not hold
-// the frame directly: magnified, and converted when the surface has another
-// layout.
+// Draws what frame rectangle r reaches of the picture from g_sdl.frame into
+// a surface that does not hold the frame directly, converted when the
+// surface has another layout.
 void WriteFromFrame(const SDL_Rect& frameRect) {
-    SDL_Rect r;
-    if (!VisiblePart(frameRect, &r)) return;
+    SDL_Rect d;
+    if (!WindowPart(frameRect, &d)) return;
     if (SDL_MUSTLOCK(g_sdl.surface) && SDL_LockSurface(g_sdl.surface) != 0) return;
-    const int s = g_sdl.fit.scale;
-    const uint32_t* from = g_sdl.frame.data() + static_cast<size_t>(r.y) * g_sdl.frameWidth + r.x;
-    uint8_t* to = SurfaceAt(g_sdl.fit.left + r.x * s, g_sdl.fit.top + r.y * s);
+    const PixelRect r{d.x - g_sdl.fit.left, d.y - g_sdl.fit.top, d.w, d.h};
+    uint8_t* to = SurfaceAt(d.x, d.y);
     if (g_sdl.surface->format->format == SDL_PIXELFORMAT_XRGB8888 && g_sdl.surface->pitch % 4 == 0) {
-        ScalePixels(from, g_sdl.frameWidth, r.w, r.h, s, reinterpret_cast<uint32_t*>(to), g_sdl.surface->pitch / 4);
+        g_sdl.scaler.Draw(g_sdl.frame.data(), g_sdl.frameWidth, r, reinterpret_cast<uint32_t*>(to),
+                          g_sdl.surface->pitch / 4);
     } else {
-        const int w = r.w * s;
-        const size_t rowBytes = static_cast<size_t>(w) * g_sdl.surface->format->BytesPerPixel;
-        g_sdl.row.resize(static_cast<size_t>(w));
-        for (int y = 0; y < r.h; ++y, from += g_sdl.frameWidth) {
-            ScaleRow(from, r.w, s, g_sdl.row.data());
-            uint8_t* first = to;
-            SDL_ConvertPixels(w, 1, SDL_PIXELFORMAT_XRGB8888, g_sdl.row.data(), w * 4, g_sdl.surface->format->format, first,
-                              g_sdl.surface->pitch);
-            to += g_sdl.surface->pitch;
-            for (int i = 1; i < s; ++i, to += g_sdl.surface->pitch) std::memcpy(to, first, rowBytes);
+        g_sdl.row.resize(static_cast<size_t>(r.w));
+        for (int y = 0; y < r.h; ++y, to += g_sdl.surface->pitch) {
+            g_sdl.scaler.Draw(g_sdl.frame.data(), g_sdl.frameWidth, PixelRect{r.x, r.y + y, r.w, 1}, g_sdl.row.data(),
+                              r.w);
+            SDL_ConvertPixels(r.w, 1, SDL_PIXELFORMAT_XRGB8888, g_sdl.row.data(), r.w * 4,
+                              g_sdl.surface->format->format, to, g_sdl.surface->pitch);
         }
     }
     if (SDL_MUSTLOCK(g_sdl.surface)) SDL_UnlockSurface(g_sdl.surface);
+}
+
+// Where the frame goes in a window of that size: magnified by a whole
+// number in a window, as large as it fits in full screen.
+FrameFit FitFor(int width, int height) {
+    const bool full = g_sdl.window && (SDL_GetWindowFlags(g_sdl.window) & SDL_WINDOW_FULLSCREEN) != 0;
+    return full ? FillFrame(width, height, g_sdl.frameWidth, g_sdl.frameHeight)
+                : FitFrame(width, height, g_sdl.frameWidth, g_sdl.frameHeight);
 }
 
 // Fetches the window surface (at start, or again once a size change made the
@@ -179,8 +181,9 @@ void FetchSurface() {
         g_sdl.haveShown = false;
         return;
     }
-    g_sdl.fit = FitFrame(g_sdl.surface->w, g_sdl.surface->h, g_sdl.frameWidth, g_sdl.frameHeight);
-    if (g_sdl.surface->w > g_sdl.fit.scale * g_sdl.frameWidth || g_sdl.surface->h > g_sdl.fit.scale * g_sdl.frameHeight)
+    g_sdl.fit = FitFor(g_sdl.surface->w, g_sdl.surface->h);
+    g_sdl.scaler.Prepare(g_sdl.fit, g_sdl.frameWidth, g_sdl.frameHeight);
+    if (g_sdl.surface->w > g_sdl.fit.width || g_sdl.surface->h > g_sdl.fit.height)
         SDL_FillRect(g_sdl.surface, nullptr, SDL_MapRGB(g_sdl.surface->format, 0, 0, 0));
     if (!g_sdl.haveShown) return;
     if (SurfaceHoldsFrame(g_sdl.surface, g_sdl.fit)) {
@@ -283,7 +286,7 @@ ExMessage BaseMessage(uint16_t message) {
 void PushMouse(uint16_t message, int x, int y, int wheel = 0) {
     int windowWidth = 0, windowHeight = 0;
     SDL_GetWindowSize(g_sdl.window, &windowWidth, &windowHeight);
-    const FrameFit fit = FitFrame(windowWidth, windowHeight, g_sdl.frameWidth, g_sdl.frameHeight);
+    const FrameFit fit = FitFor(windowWidth, windowHeight);
     if (!WindowToFrame(fit, g_sdl.frameWidth, g_sdl.frameHeight, x, y, &x, &y)) return;
     ExMessage ev = BaseMessage(message);
     ev.lbutton = (g_sdl.buttons & SDL_BUTTON_LMASK) != 0;
@@ -338,6 +341,9 @@ bool TakeFullScreenKey(const SDL_KeyboardEvent& key, bool down) {
     g_sdl.keyTaken[code] = true;
     const bool full = (SDL_GetWindowFlags(g_sdl.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
     SDL_SetWindowFullscreen(g_sdl.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    // The picture's rule changed with the flag, whether or not the size does.
+    g_sdl.surfaceStale = true;
+    ShowAgain();
     return true;
 }
 
@@ -644,8 +650,8 @@ const uint32_t* LastShownFrame(int* pitch) {
 }
 
 // Shows what changed of a frame: copies the changed rectangles into the
-// last frame shown, magnifies them into the surface when it does not hold
-// that frame itself, and sends them to the window. A frame equal to the last
+// last frame shown, draws what they reach of the picture into the surface
+// when it does not hold that frame itself, and sends that to the window. A frame equal to the last
 // one reaches neither the window nor the X server, so a menu redrawn every
 // 10 ms with nothing moving stays idle.
 void Present(const uint32_t* pixels, int width, int height, const FrameChange& change) {
@@ -691,7 +697,7 @@ void Present(const uint32_t* pixels, int width, int height, const FrameChange& c
     int shown = 0;
     for (int i = 0; i < count; ++i) {
         SDL_Rect part;
-        if (VisiblePart(rects[i], &part)) rects[shown++] = InWindow(part);
+        if (WindowPart(rects[i], &part)) rects[shown++] = part;
     }
     if (shown > 0) ShowRects(rects, shown);
 }

@@ -11,8 +11,10 @@
 //     the held-key table, which stay the game thread's alone
 //     (platform/input.cpp);
 //   - pixels: the game thread's present copies what changed into `frame`
-//     (the last frame shown) and magnifies it into `image`, a DIB section of
-//     the client area's size, black around the frame; the window thread
+//     (the last frame shown) and draws what that reaches of the picture
+//     (platform/window_fit.h: a whole-number magnification in a window, as
+//     large as fits in full screen) into `image`, a DIB section of the
+//     client area's size, black around the picture; the window thread
 //     copies `image` to the screen on WM_PAINT and rebuilds it on a size
 //     change.
 // A close request ends the process there and then, from any screen, with
@@ -80,13 +82,17 @@ struct Win32State {
     bool lockReady = false;
     std::vector<uint32_t> frame;  // the last frame shown; written by the game thread only
     bool haveShown = false;
-    // The client area's picture: the frame magnified, centred on black.
+    // The client area's picture: the frame magnified, centred on black, as
+    // `fit` places it (the full-screen rule when `imageFull`) and `scaler`
+    // draws it.
     HBITMAP image = nullptr;
     HDC imageDc = nullptr;
     HGDIOBJ imageDcOld = nullptr;
     uint32_t* imagePixels = nullptr;
     int imageWidth = 0, imageHeight = 0;
-    FrameFit fit{1, 0, 0};
+    FrameFit fit{1, 0, 0, 0, 0};
+    bool imageFull = false;
+    FrameScaler scaler;
     std::vector<Pending> pending;
     // Set while `pending` holds something the game thread has not pumped.
     HANDLE arrived = nullptr;
@@ -221,6 +227,8 @@ KeyCode MapKey(WPARAM wParam, LPARAM lParam) {
     }
 }
 
+void RebuildImage();
+
 // F11 and Alt+Enter switch between the window and borderless full screen on
 // the window's monitor, and back to where and how large the window was.
 void ToggleFullScreen() {
@@ -243,6 +251,10 @@ void ToggleFullScreen() {
         SetWindowPos(w, nullptr, 0, 0, 0, 0,
                      SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOOWNERZORDER | SWP_FRAMECHANGED);
     }
+    // The picture's rule changed, whether or not the size did (WM_SIZE
+    // rebuilds on a size change).
+    RebuildImage();
+    InvalidateRect(w, nullptr, FALSE);
 }
 
 // True when the key belongs to the window, as in the SDL backend: F11
@@ -301,10 +313,17 @@ void HandleChar(WPARAM wParam) {
     HandEvent(ev);
 }
 
+// Where the frame goes in a client area of that size: magnified by a whole
+// number in a window, as large as it fits in full screen.
+FrameFit FitFor(int width, int height, bool fullScreen) {
+    return fullScreen ? FillFrame(width, height, g.frameWidth, g.frameHeight)
+                      : FitFrame(width, height, g.frameWidth, g.frameHeight);
+}
+
 FrameFit ClientFit() {
     RECT rc;
     GetClientRect(g.window, &rc);
-    return FitFrame(rc.right - rc.left, rc.bottom - rc.top, g.frameWidth, g.frameHeight);
+    return FitFor(rc.right - rc.left, rc.bottom - rc.top, g.fullScreen);
 }
 
 // A mouse message at client position (x, y), moved into the frame; none over
@@ -336,21 +355,20 @@ int HighWord(LPARAM l) { return static_cast<int16_t>(static_cast<uint16_t>((l >>
 
 // ---- Both threads: the picture -------------------------------------------
 
-// Magnifies frame rectangle (x, y, w, h) into the image, cut to what the
-// image shows of the frame; returns the client rectangle it covers (empty
-// when none). Under the lock.
+// Draws what frame rectangle (x, y, w, h) reaches of the picture into the
+// image, cut to the image (a client area smaller than the frame shows part
+// of it); returns the client rectangle drawn (empty when none). Under the
+// lock.
 RECT MagnifyIntoImage(int x, int y, int w, int h) {
     RECT none{0, 0, 0, 0};
     if (!g.imagePixels || !g.haveShown) return none;
-    const int s = g.fit.scale;
-    const int shownW = std::min(g.frameWidth, (g.imageWidth - g.fit.left) / s);
-    const int shownH = std::min(g.frameHeight, (g.imageHeight - g.fit.top) / s);
-    const int x1 = std::min(x + w, shownW), y1 = std::min(y + h, shownH);
-    if (x >= x1 || y >= y1) return none;
-    const uint32_t* from = g.frame.data() + static_cast<size_t>(y) * g.frameWidth + x;
-    uint32_t* to = g.imagePixels + static_cast<size_t>(g.fit.top + y * s) * g.imageWidth + g.fit.left + x * s;
-    ScalePixels(from, g.frameWidth, x1 - x, y1 - y, s, to, g.imageWidth);
-    return RECT{g.fit.left + x * s, g.fit.top + y * s, g.fit.left + x1 * s, g.fit.top + y1 * s};
+    const PixelRect p = g.scaler.Reach(x, y, w, h);
+    const int x0 = std::max(0, g.fit.left + p.x), y0 = std::max(0, g.fit.top + p.y);
+    const int x1 = std::min(g.imageWidth, g.fit.left + p.x + p.w), y1 = std::min(g.imageHeight, g.fit.top + p.y + p.h);
+    if (x0 >= x1 || y0 >= y1) return none;
+    g.scaler.Draw(g.frame.data(), g.frameWidth, PixelRect{x0 - g.fit.left, y0 - g.fit.top, x1 - x0, y1 - y0},
+                  g.imagePixels + static_cast<size_t>(y0) * g.imageWidth + x0, g.imageWidth);
+    return RECT{x0, y0, x1, y1};
 }
 
 void FreeImage() {
@@ -365,17 +383,17 @@ void FreeImage() {
     g.imageWidth = g.imageHeight = 0;
 }
 
-// Window thread, on a size change: a new image of the client area's size
-// (a new DIB section is all zero: black), the frame placed and magnified
-// into it again. Keeps the old image when the client area is empty
-// (minimised).
+// Window thread, on a size change or a switch to or from full screen: a new
+// image of the client area's size (a new DIB section is all zero: black),
+// the frame placed and drawn into it again. Keeps the old image when the
+// client area is empty (minimised).
 void RebuildImage() {
     RECT rc;
     GetClientRect(g.window, &rc);
     const int w = rc.right - rc.left, h = rc.bottom - rc.top;
     if (w <= 0 || h <= 0) return;
     Locked hold;
-    if (g.image && w == g.imageWidth && h == g.imageHeight) return;
+    if (g.image && w == g.imageWidth && h == g.imageHeight && g.imageFull == g.fullScreen) return;
     FreeImage();
     BITMAPINFO bi{};
     bi.bmiHeader.biSize = sizeof bi.bmiHeader;
@@ -397,7 +415,9 @@ void RebuildImage() {
     g.imagePixels = static_cast<uint32_t*>(bits);
     g.imageWidth = w;
     g.imageHeight = h;
-    g.fit = FitFrame(w, h, g.frameWidth, g.frameHeight);
+    g.imageFull = g.fullScreen;
+    g.fit = FitFor(w, h, g.imageFull);
+    g.scaler.Prepare(g.fit, g.frameWidth, g.frameHeight);
     MagnifyIntoImage(0, 0, g.frameWidth, g.frameHeight);
 }
 
@@ -700,7 +720,8 @@ void Present(const uint32_t* pixels, int width, int height, const FrameChange& c
                 g.frameWidth = width;
                 g.frameHeight = height;
                 g.frame.assign(static_cast<size_t>(width) * height, 0);
-                g.fit = FitFrame(g.imageWidth, g.imageHeight, width, height);
+                g.fit = FitFor(g.imageWidth, g.imageHeight, g.imageFull);
+                g.scaler.Prepare(g.fit, width, height);
                 if (g.imagePixels)
                     std::memset(g.imagePixels, 0, static_cast<size_t>(g.imageWidth) * g.imageHeight * 4);
             }
