@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/gamepad.h"
 #include "platform/input.h"
 #include "platform/utf8.h"
 #include "platform/window_fit.h"
@@ -427,47 +428,29 @@ bool LeavingMotion() {
 
 // ------------------------------------------------------------ gamepads ----
 
-// Gamepads press the keys a level reads, as the keyboard would: the d-pad
-// or the left stick past half its travel the arrows, the south button (A,
-// Cross) Space, the east button (B, Circle) or Back Escape. Pads come and go
-// while the game runs (SDL reports the ones present at start as added too).
-constexpr int kPadKeys[] = {VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT, VK_SPACE, VK_ESCAPE};
-constexpr int16_t kStickHalf = 16384;
-
-uint32_t PadBits(SDL_GameController* pad) {
+// Gamepads press the keys a level reads, as platform/gamepad.h's table
+// says. Pads come and go while the game runs (SDL reports the ones present
+// at start as added too).
+PadState ReadPad(SDL_GameController* pad) {
     auto button = [pad](SDL_GameControllerButton b) { return SDL_GameControllerGetButton(pad, b) != 0; };
-    const int x = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX);
-    const int y = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY);
-    uint32_t bits = 0;
-    if (button(SDL_CONTROLLER_BUTTON_DPAD_UP) || y < -kStickHalf) bits |= 1;
-    if (button(SDL_CONTROLLER_BUTTON_DPAD_DOWN) || y > kStickHalf) bits |= 2;
-    if (button(SDL_CONTROLLER_BUTTON_DPAD_LEFT) || x < -kStickHalf) bits |= 4;
-    if (button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT) || x > kStickHalf) bits |= 8;
-    if (button(SDL_CONTROLLER_BUTTON_A)) bits |= 16;
-    if (button(SDL_CONTROLLER_BUTTON_B) || button(SDL_CONTROLLER_BUTTON_BACK)) bits |= 32;
-    return bits;
+    PadState state{0, SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX),
+                   SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY)};
+    if (button(SDL_CONTROLLER_BUTTON_DPAD_UP)) state.buttons |= kPadUp;
+    if (button(SDL_CONTROLLER_BUTTON_DPAD_DOWN)) state.buttons |= kPadDown;
+    if (button(SDL_CONTROLLER_BUTTON_DPAD_LEFT)) state.buttons |= kPadLeft;
+    if (button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT)) state.buttons |= kPadRight;
+    if (button(SDL_CONTROLLER_BUTTON_A)) state.buttons |= kPadSouth;
+    if (button(SDL_CONTROLLER_BUTTON_B)) state.buttons |= kPadEast;
+    if (button(SDL_CONTROLLER_BUTTON_BACK)) state.buttons |= kPadBack;
+    return state;
 }
 
 // Tells the game what changed between the keys the pads hold now and those
 // it was told about.
 void SyncPadKeys() {
     uint32_t now = 0;
-    for (SDL_GameController* pad : g_sdl.pads) now |= PadBits(pad);
-    for (size_t i = 0; i < sizeof kPadKeys / sizeof kPadKeys[0]; ++i) {
-        const uint32_t bit = 1u << i;
-        if (((now ^ g_sdl.padHeld) & bit) == 0) continue;
-        const bool down = (now & bit) != 0;
-        const KeyCode info = KeyFromVk(kPadKeys[i], false, false);
-        InputSetKeyHeld(info.vk, down);
-        ExMessage ev = BaseMessage(down ? WM_KEYDOWN : WM_KEYUP);
-        ev.vkcode = static_cast<uint8_t>(info.vk);
-        ev.scancode = info.scancode;
-        ev.extended = info.extended;
-        ev.prevdown = !down;
-        InputPush(ev);
-        if (down && info.vk == VK_ESCAPE) PushChar(VK_ESCAPE);
-    }
-    g_sdl.padHeld = now;
+    for (SDL_GameController* pad : g_sdl.pads) now |= PadKeys(ReadPad(pad));
+    NotePadKeys(&g_sdl.padHeld, now, PushPadKey);
 }
 
 void HandlePadEvent(const SDL_Event& e) {
