@@ -42,7 +42,7 @@ stage_windows() {
   cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
         -DCMAKE_BUILD_TYPE=Release -DQELVARO_TESTS=ON -DQELVARO_GLYPH_TABLE="$build/glyph_table.inc" \
         >/dev/null || return 1
-  cmake --build "$build" --target qelvaro world_tests game_tests -j"$jobs" || return 1
+  cmake --build "$build" --target qelvaro world_tests game_tests win32_gamepad_test -j"$jobs" || return 1
 
   echo "== Windows: a fresh Wine prefix in build/windows-test/wineprefix ($((SECONDS - t0)) s so far) =="
   export WINEPREFIX="$build/wineprefix" WINEDEBUG=-all

@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/gamepad.h"
 #include "platform/input.h"
 #include "platform/window_fit.h"
 
@@ -43,6 +44,7 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
+#include <xinput.h>
 
 namespace {
 
@@ -94,6 +96,9 @@ struct Win32State {
     bool imageFull = false;
     FrameScaler scaler;
     std::vector<Pending> pending;
+    // Set by the window thread when Windows reports devices come or gone:
+    // the game thread's next pump looks for controllers at once.
+    bool devicesChanged = false;
     // Set while `pending` holds something the game thread has not pumped.
     HANDLE arrived = nullptr;
 
@@ -105,6 +110,17 @@ struct Win32State {
     LARGE_INTEGER counterFrequency{};
     uint64_t framesShown = 0;
     void (*presentHook)() = nullptr;
+    // Controllers: XInputGetState from the system's XInput (null without
+    // one), or the reader a test installed; the slots connected at the last
+    // look, when the empty ones were last looked at, and the keys of
+    // kPadKeys the game was told they hold.
+    DWORD(WINAPI* xinputGetState)(DWORD, XINPUT_STATE*) = nullptr;
+    bool xinputTried = false;
+    Win32PadReader padReader = nullptr;
+    bool padConnected[XUSER_MAX_COUNT] = {};
+    bool padLooked = false;
+    uint32_t padLookedAt = 0;
+    uint32_t padHeld = 0;
 
     // The window thread's.
     bool keyTaken[256] = {};  // keys that toggled full screen: their repeats and release too
@@ -483,6 +499,14 @@ LRESULT CALLBACK WindowProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) 
         case WM_MOVE:
             HandleWindowMessage(WM_MOVE, 0, static_cast<intptr_t>(static_cast<uint32_t>(lParam)));
             return 0;
+        case WM_DEVICECHANGE: {
+            // A controller may have come or gone: wake the game thread to
+            // look (it may be resting).
+            Locked hold;
+            g.devicesChanged = true;
+            SetEvent(g.arrived);
+            break;
+        }
         case WM_SETFOCUS:
             HandleWindowMessage(WM_ACTIVATE, 1, 0);
             return 0;
@@ -599,14 +623,90 @@ DWORD WINAPI WindowThread(void* param) {
     return 0;
 }
 
+// ---- Game thread: controllers ---------------------------------------------
+
+uint32_t Ticks();
+
+// XInput from the system folder, the one of Windows 8 on, else the one
+// every Windows since Vista has; without either the game plays on the
+// keyboard and mouse.
+void LoadXInput() {
+    if (g.xinputTried) return;
+    g.xinputTried = true;
+    using GetStateFn = DWORD(WINAPI*)(DWORD, XINPUT_STATE*);
+    for (const wchar_t* name : {L"xinput1_4.dll", L"xinput9_1_0.dll"}) {
+        if (HMODULE xinput = LoadSystemLibrary(name)) {
+            g.xinputGetState = Entry<GetStateFn>(xinput, "XInputGetState");
+            if (g.xinputGetState) return;
+            FreeLibrary(xinput);
+        }
+    }
+}
+
+// Controller slot's state in XInput's terms; false when none is connected.
+bool ReadSlot(int slot, uint16_t* buttons, int16_t* thumbX, int16_t* thumbY) {
+    if (g.padReader) return g.padReader(slot, buttons, thumbX, thumbY);
+    if (!g.xinputGetState) return false;
+    XINPUT_STATE state{};
+    if (g.xinputGetState(static_cast<DWORD>(slot), &state) != ERROR_SUCCESS) return false;
+    *buttons = state.Gamepad.wButtons;
+    *thumbX = state.Gamepad.sThumbLX;
+    *thumbY = state.Gamepad.sThumbLY;
+    return true;
+}
+
+// XInput's buttons and stick (y upwards) as the gamepad table reads them.
+PadState PadFromXInput(uint16_t buttons, int16_t thumbX, int16_t thumbY) {
+    PadState pad{0, thumbX, -static_cast<int>(thumbY)};
+    if (buttons & XINPUT_GAMEPAD_DPAD_UP) pad.buttons |= kPadUp;
+    if (buttons & XINPUT_GAMEPAD_DPAD_DOWN) pad.buttons |= kPadDown;
+    if (buttons & XINPUT_GAMEPAD_DPAD_LEFT) pad.buttons |= kPadLeft;
+    if (buttons & XINPUT_GAMEPAD_DPAD_RIGHT) pad.buttons |= kPadRight;
+    if (buttons & XINPUT_GAMEPAD_A) pad.buttons |= kPadSouth;
+    if (buttons & XINPUT_GAMEPAD_B) pad.buttons |= kPadEast;
+    if (buttons & XINPUT_GAMEPAD_BACK) pad.buttons |= kPadBack;
+    return pad;
+}
+
+// Reads the connected controllers at every pump and tells the game what
+// their keys did. An empty slot is looked at again once a second, or at
+// once when Windows reports a device change: asking an empty slot is the
+// slow call of XInput.
+void PollPads(bool devicesChanged) {
+    const uint32_t now = Ticks();
+    const bool lookEverywhere = devicesChanged || !g.padLooked || now - g.padLookedAt >= 1000;
+    if (lookEverywhere) {
+        g.padLooked = true;
+        g.padLookedAt = now;
+    }
+    uint32_t keys = 0;
+    for (int slot = 0; slot < XUSER_MAX_COUNT; ++slot) {
+        if (!g.padConnected[slot] && !lookEverywhere) continue;
+        uint16_t buttons = 0;
+        int16_t x = 0, y = 0;
+        g.padConnected[slot] = ReadSlot(slot, &buttons, &x, &y);
+        if (g.padConnected[slot]) keys |= PadKeys(PadFromXInput(buttons, x, y));
+    }
+    NotePadKeys(&g.padHeld, keys, PushPadKey);
+}
+
+bool AnyPadConnected() {
+    for (bool connected : g.padConnected)
+        if (connected) return true;
+    return false;
+}
+
 // ---- Game thread: the backend table --------------------------------------
 
 void Pump() {
     if (!g.lockReady) return;
     std::vector<Pending> taken;
+    bool devicesChanged = false;
     {
         Locked hold;
         taken.swap(g.pending);
+        devicesChanged = g.devicesChanged;
+        g.devicesChanged = false;
         ResetEvent(g.arrived);
     }
     for (const Pending& p : taken) {
@@ -616,6 +716,7 @@ void Pump() {
             case Pending::kReleaseAll: InputReleaseAllKeys(); break;
         }
     }
+    if (g.window) PollPads(devicesChanged);
 }
 
 // Waits for the window thread to end (it was told to, or it failed to make
@@ -659,6 +760,10 @@ bool Open(int width, int height, const char* title, char* error, int errorSize) 
     }
     std::memset(g.keyTaken, 0, sizeof g.keyTaken);
     g.fullScreen = false;
+    LoadXInput();
+    std::memset(g.padConnected, 0, sizeof g.padConnected);
+    g.padLooked = false;
+    g.padHeld = 0;
     StartRequest req{width, height, Wide(title), CreateEventW(nullptr, TRUE, FALSE, nullptr), false, ""};
     g.thread = req.done ? CreateThread(nullptr, 0, WindowThread, &req, 0, nullptr) : nullptr;
     if (!g.thread) {
@@ -797,6 +902,8 @@ void WaitEvent() {
 // Waits on `arrived` (no timer runs meanwhile) until what the window thread
 // hands over moves InputActivity, then sleeps on to the end of the period of
 // ms it came in, so that the game's next pass comes when it would have.
+// With a controller connected, which sends no message when pressed, it
+// wakes every period to read it.
 void Rest(uint32_t ms) {
     if (ms == 0 || !g.window) {
         SleepFor(ms);
@@ -807,7 +914,7 @@ void Rest(uint32_t ms) {
     for (;;) {
         Pump();
         if (InputActivity() != before) break;
-        WaitForSingleObject(g.arrived, INFINITE);
+        WaitForSingleObject(g.arrived, AnyPadConnected() ? ms : INFINITE);
     }
     const uint32_t elapsed = Ticks() - start;
     SleepFor(ms - elapsed % ms);
@@ -833,6 +940,13 @@ bool Win32ExecutablePath(char* path, size_t size) {
     std::memcpy(path, utf8.c_str(), utf8.size() + 1);
     return true;
 }
+
+void Win32SetPadReader(Win32PadReader reader) {
+    g.padReader = reader;
+    g.padLooked = false;
+}
+
+bool Win32XInputLoaded() { return g.xinputGetState != nullptr; }
 
 void Win32LoadOnlySystemDlls() { SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32); }
 
