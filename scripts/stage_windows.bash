@@ -1,8 +1,8 @@
 # The Windows stage of the test command (sourced by scripts/test.sh, which
 # calls stage_windows in a subshell with root, jobs and release_dir set): the
-# game and its world and game tests cross-built with MinGW-w64 into
-# build/windows-test, with the text of the glyph table the release build's
-# bake_glyphs writes; the tests run under Wine (ctest); then the real
+# game, its world and game tests and its controller test cross-built with
+# MinGW-w64 into build/windows-test, with the text of the glyph table the
+# release build's bake_glyphs writes; the tests run under Wine (ctest); then the real
 # qelvaro.exe under Wine on an X server of its own with a window manager,
 # held to the release build's headless frames (tests/windows/). Wine gets a
 # fresh prefix in the build folder, made once per run.

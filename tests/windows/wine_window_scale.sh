@@ -62,12 +62,19 @@ xdotool mouseup 1
 expect_magnified level_select
 echo "ok: a click on the magnified 关卡选择 opens the level selection"
 
-xdotool mousemove --window "$wid" 16 16
 xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
 xdotool key F11
-for _ in $(seq 1 100); do [ "$(probe size "$TITLE")" = 3840x2160 ] && break; sleep 0.05; done
-[ "$(probe size "$TITLE")" = 3840x2160 ] || fail "F11: the window is $(probe size "$TITLE"), not the screen"
+size=""
+for _ in $(seq 1 100); do
+  size="$(probe size "$TITLE")"
+  [ "$size" = 3840x2160 ] && break
+  sleep 0.05
+done
+[ "$size" = 3840x2160 ] || fail "F11: the window is $size, not the screen"
 fit_place 3840 2160
+# The pointer back on 第三关 (400, 305), where the reference has it.
+# shellcheck disable=SC2046
+xdotool mousemove --window "$wid" $(fat 400 305)
 convert -size 800x600 -depth 8 "rgba:$REFERENCE_DIR/level_select.rgba" -alpha off "$work/level_select.ppm"
 expect_fit "$TITLE" "$work/level_select.ppm"
 echo "ok: full screen shows the level selection 2880 x 2160 from column 480"
@@ -81,15 +88,25 @@ click_at() {
   sleep 0.1
   xdotool mouseup 1
 }
+# shellcheck disable=SC2046
+fpx() { probe pixel "$TITLE" $(fat "$1" "$2"); }
+# level_screen: 第一关 and 返回主菜单's colours.
+level_screen() { printf '%s %s' "$(fpx 308 205)" "$(fpx 308 475)"; }
+await() {  # await FUNCTION WANT WHAT: polls (3 s) until FUNCTION prints WANT
+  local got=""
+  for _ in $(seq 1 60); do got="$($1)"; [ "$got" = "$2" ] && return 0; sleep 0.05; done
+  fail "$3: read '$got', expected '$2'"
+}
 click_at $((x - 1)) "$y"
+await level_screen "$BODY $BODY" "one window pixel left of 返回主菜单"
 sleep 0.5
-expect_fit "$TITLE" "$work/level_select.ppm"
+await level_screen "$BODY $BODY" "half a second after a click one window pixel left of 返回主菜单"
+xdotool mousemove --window "$wid" "$x" "$y"
+await level_screen "$BODY $HOVER" "one window pixel inside 返回主菜单"
 click_at "$x" "$y"
 # The main menu, 退出游戏 (280..520, 420..470) lit under the pointer.
-# shellcheck disable=SC2046
-menu() { printf '%s %s' "$(probe pixel "$TITLE" $(fat 288 235))" "$(probe pixel "$TITLE" $(fat 288 445))"; }
-for _ in $(seq 1 60); do [ "$(menu)" = "$BODY $HOVER" ] && break; sleep 0.05; done
-[ "$(menu)" = "$BODY $HOVER" ] || fail "a click one window pixel inside 返回主菜单 did not return to the main menu ($(menu))"
+menu() { printf '%s %s' "$(fpx 288 235)" "$(fpx 288 445)"; }
+await menu "$BODY $HOVER" "a click one window pixel inside 返回主菜单"
 echo "ok: a click one window pixel outside 返回主菜单 does nothing, one inside presses it"
 
 probe close "$TITLE" || fail "close request not sent"
