@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Qelvaro developers
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The program: opens the window on whichever backend is installed, runs the

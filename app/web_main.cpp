@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Qelvaro developers
+// SPDX-License-Identifier: MIT
 // The browser's entry: the game as on the desktop, then the page is told the
 // game ended (the player chose to quit), with the game's exit status.
 #include <emscripten.h>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Qelvaro developers
+// SPDX-License-Identifier: MIT
 // The Windows game's entry point (linked with -municode -mwindows): the
 // arguments come as UTF-16, and the program has no console of its own.
 #include <vector>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Qelvaro developers
+// SPDX-License-Identifier: MIT
 // Cost of the drawing primitives against the cost of touching every pixel:
 // a memset of the surface is the floor, std::fill shows what a plain fill
 // loop costs, and BM_BusyFrame draws a frame busier than any the game draws

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Qelvaro developers
+// SPDX-License-Identifier: MIT
 // One level-3 game frame as the game loop draws it, from UpdateShake to the
 // second drone, and one main-menu frame as the menu loop draws it, next to
 // the cost of merely clearing the surface with memset. Each frame ends with

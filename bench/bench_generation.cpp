@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Qelvaro developers
+// SPDX-License-Identifier: MIT
 // The search-drone start check that InitGame runs once per level start
 // (CanFlyToOpenStrip), on level-3 layouts: a start in the open, where the
 // flood fill reaches the border strip at once, and a start shut in a pocket

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Qelvaro developers
+// SPDX-License-Identifier: MIT
 // What presenting a frame costs through the SDL window backend, next to a
 // plain copy of the surface. Needs an X display (run_window_benches.sh starts
 // an Xvfb); without DISPLAY it says so and exits 0.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Qelvaro developers
+// SPDX-License-Identifier: MIT
 // Shared by the benchmarks: the headless surface for those that draw through
 // the kit, and the display check of the programs that open a real window.
 #pragma once

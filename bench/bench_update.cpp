@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Qelvaro developers
+// SPDX-License-Identifier: MIT
 // The update half of one level-3 game frame, KeyControl through
 // CargoTouchVictim in the game loop's order, with Right held and a wave
 // expanding. Compare with the surface memset reference in the same binary.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Qelvaro developers
+// SPDX-License-Identifier: MIT
 // The level-3 frame of BM_GameFrameLevel3 (bench_frame.cpp), timed without
 // Google Benchmark, so that the same measurement runs in a build that has
 // none: the Windows build under Wine beside the native one

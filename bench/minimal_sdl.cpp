@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Qelvaro developers
+// SPDX-License-Identifier: MIT
 // The reference the window figures are measured against: the least an SDL2
 // program can do to show an 800 x 600 window the way the game does (the
 // window's own surface, no renderer), then idle in a 10 ms loop like the

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Qelvaro developers
+// SPDX-License-Identifier: MIT
 // The pace of play in a real window: the game's own RunGameLoop on a level,
 // in the SDL window, with the period between consecutive FlushBatchDraw calls
 // taken from a present hook. run_window_benches.sh starts it under Xvfb and

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Qelvaro developers
+# SPDX-License-Identifier: MIT
 # The browser figures, each next to its desktop reference:
 #   1. frame drawing   median time of the busy level-3 frame and of the main
 #                      menu frame drawn in headless Chromium (bench/web_frames.cpp)

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Qelvaro developers
+# SPDX-License-Identifier: MIT
 # The window figures, each next to its reference, under an Xvfb this script
 # starts and stops:
 #   1. present cost      qelvaro_bench_present: FlushBatchDraw of a changed

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Qelvaro developers
+# SPDX-License-Identifier: MIT
 # The Windows build's figures under Wine, each beside the native build's,
 # under an Xvfb with a window manager (evilwm) this script starts and stops:
 #   1. level-3 frame   qelvaro_frame_time: the frame of BM_GameFrameLevel3,

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Qelvaro developers
+// SPDX-License-Identifier: MIT
 // The browser figures of run_web_benches.sh, measured in headless Chromium
 // through tests/web/cdp.js. Usage: node web_bench.js BASE_URL BATCHES
 // BASE_URL serves build/web: site/ (the player's page) and bench-site/.

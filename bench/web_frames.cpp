@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Qelvaro developers
+// SPDX-License-Identifier: MIT
 // The browser's side of the frame figures (run_web_benches.sh): the same
 // level-3 and main-menu frames as bench_frame.cpp, drawn on the headless
 // surface inside the page, timed with the page's clock.

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 Qelvaro developers
+# SPDX-License-Identifier: MIT
 # Cross build for 64-bit ARM Linux with Debian's g++-aarch64-linux-gnu; the
 # tests run under qemu-user (qemu-user-static), which finds the target's C
 # and C++ libraries in the cross toolchain's own folder, so ctest runs them

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 Qelvaro developers
+# SPDX-License-Identifier: MIT
 # Cross-builds the Windows x64 game and its headless tests with Debian's
 # MinGW-w64 (g++-mingw-w64-x86-64, mingw-w64):
 #   cmake -S . -B build/windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \

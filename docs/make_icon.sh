@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Qelvaro developers
+# SPDX-License-Identifier: MIT
 # Draws the application icon in every size installed (docs/icons/qelvaro-N.png,
 # N = 48, 64, 128, 256): the search drone over the green field, with an
 # obstacle, a casualty ring and a search wave. The drawing is laid out on a

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Qelvaro developers
+// SPDX-License-Identifier: MIT
 // libFuzzer target: bytes become timed input (see fuzz_input.h) for the real
 // GameMain on the headless backend, which plays at most kMaxFrames presented
 // frames; every frame is checked against the soak invariants and a broken

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Qelvaro developers
+// SPDX-License-Identifier: MIT
 // The fuzz target's input format, shared with the corpus maker: four bytes
 // of seed for the game's random sequence, then 8-byte records
 //   [frames to wait] [op] [p0 .. p5]

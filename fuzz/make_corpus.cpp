@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Qelvaro developers
+// SPDX-License-Identifier: MIT
 // Turns replay fixtures (tests/fixtures/*.txt) into seed inputs for the fuzz
 // target: make_corpus <out dir> <fixture>...
 #include <cstdio>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Qelvaro developers
+// SPDX-License-Identifier: MIT
 // The boundary between the shared platform code (surface, text, input queue)
 // and what actually shows frames and delivers input: the SDL window in the
 // game executable, the headless twin in tests. A backend is a table of

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Qelvaro developers
+// SPDX-License-Identifier: MIT
 // Span rasteriser behind the kit's primitives. Every shape is computed row by
 // row as at most two horizontal spans (circles, rings, rounded rectangles,
 // capsules) or a sorted list of crossings (polygons); rows and spans are

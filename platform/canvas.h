@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Qelvaro developers
+// SPDX-License-Identifier: MIT
 // A pixel buffer and the primitives drawn on it, free of any global state so
 // tests and benchmarks can draw on buffers of their own. The kit functions in
 // graphics.h draw through these on the one window surface.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Qelvaro developers
+// SPDX-License-Identifier: MIT
 // Internal to platform/: the one window surface and the drawing state the kit
 // keeps between calls. graphics.cpp owns both; text.cpp and window.cpp use them.
 //

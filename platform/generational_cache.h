@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Qelvaro developers
+// SPDX-License-Identifier: MIT
 // A cache in two generations, keyed by strings: a hit in the older
 // generation moves the entry into the current one; when the current one is
 // full (kMaxEntries entries, or entries weighing maxWeight together) it

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Qelvaro developers
+// SPDX-License-Identifier: MIT
 // The boundary between text.cpp (layout of strings, its caches, the kit's
 // text calls) and where glyph images come from: FreeType rendering the fonts
 // fontconfig finds (glyphs_freetype.cpp), or a table baked from those by

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Qelvaro developers
+// SPDX-License-Identifier: MIT
 // The glyph source for builds without FreeType and fontconfig: the glyphs of
 // the game's texts at the heights it draws them, as bake_glyphs rendered them
 // with the desktop's FreeType source, compiled in from the table file named

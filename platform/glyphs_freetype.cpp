@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Qelvaro developers
+// SPDX-License-Identifier: MIT
 // The desktop's glyph source: fonts found through fontconfig, glyphs
 // rendered by FreeType in monochrome (no anti-aliasing), sized the way a
 // Windows font of the same cell height is sized.

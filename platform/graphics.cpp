@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Qelvaro developers
+// SPDX-License-Identifier: MIT
 // The one window surface, the drawing state the kit keeps between calls, and
 // the kit's drawing functions on top of canvas.h. The window, batch
 // presentation and text live in window.cpp and text.cpp.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Qelvaro developers
+// SPDX-License-Identifier: MIT
 // Drawing and window operations the game draws with. The names and the
 // behaviour follow the graphics kit the game was designed against; the
 // implementation is ours: a software 800 x 600 surface, FreeType text, and a

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Qelvaro developers
+// SPDX-License-Identifier: MIT
 // The one input queue and the held-key table. Backends fill both from their
 // pump; the game drains the queue with MouseHit/GetMouseMsg and peekmessage
 // and reads the table with GetAsyncKeyState. Everything runs on the game's

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Qelvaro developers
+// SPDX-License-Identifier: MIT
 // The input queue: one FIFO of at most 63 events (mouse, key, character,
 // window), oldest first. While it is full, newly arriving events are dropped.
 // Backends push into it; the game takes from it with MouseHit/GetMouseMsg

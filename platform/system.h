@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Qelvaro developers
+// SPDX-License-Identifier: MIT
 // The three system calls the game paces and steers itself with. They go to the
 // backend in force: the SDL window or the headless twin's virtual clock.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Qelvaro developers
+// SPDX-License-Identifier: MIT
 // Text for the kit calls of graphics.h: strings laid out from the glyphs of
 // a glyph source (glyph_source.h): FreeType with the fonts fontconfig finds
 // on the desktop, or a table baked from those where neither exists. The

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Qelvaro developers
+// SPDX-License-Identifier: MIT
 // Internal to platform/: fonts. setfont/outtextxy/textwidth/textheight of
 // graphics.h are implemented on top of this in text.cpp.
 #pragma once

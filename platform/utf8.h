@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Qelvaro developers
+// SPDX-License-Identifier: MIT
 // The one UTF-8 decoder and encoder of platform/: text.cpp decodes the
 // strings it draws with it, the window backends the text the keyboard types;
 // the glyph sources encode the characters they name in error messages.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Qelvaro developers
+// SPDX-License-Identifier: MIT
 // Opening and closing the window, batch presentation, and the dispatch of
 // the system calls to whichever backend is installed.
 //

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Qelvaro developers
+// SPDX-License-Identifier: MIT
 // How the game's fixed-size frame sits in a window of any size. A window
 // shows the frame magnified by a whole number with square pixels, centred,
 // black around it; full screen shows it as large as the screen's height (or

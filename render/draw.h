@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Qelvaro developers
+// SPDX-License-Identifier: MIT
 // The game's shadowed text and the conventions shared by every screen.
 #pragma once
 

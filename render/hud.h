@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Qelvaro developers
+// SPDX-License-Identifier: MIT
 // The heads-up display of a game frame, drawn by the game loop after the
 // guide lines and before the drones. Shifted by the shake offset like the
 // scene.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Qelvaro developers
+// SPDX-License-Identifier: MIT
 // Buttons and the three menu screens: the main menu, level selection and the
 // modal guide. The menu loop (app/game_main.cpp) lays the buttons out once,
 // draws the current screen every pass and tests presses against the buttons.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Qelvaro developers
+// SPDX-License-Identifier: MIT
 // State of the menu flow shared by the menu loop, the menus and the victory
 // screen (whose right click sends the player to level selection).
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Qelvaro developers
+// SPDX-License-Identifier: MIT
 // Every colour the game draws with, in one place: the drawing code uses these
 // names, and tests that check a drawn pixel compare against them.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Qelvaro developers
+// SPDX-License-Identifier: MIT
 // The playfield of one game frame. The game loop calls these in a fixed
 // order (field, obstacles, casualties, wave, guide lines, then the display,
 // then the two drones), so later items cover earlier ones. Every coordinate

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Qelvaro developers
+// SPDX-License-Identifier: MIT
 // Every string the game puts on screen, concatenated: the fonts found at
 // start-up must cover each character, or the game refuses to start.
 #pragma once

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Qelvaro developers
+# SPDX-License-Identifier: MIT
 # The Debian 12 packages the project needs, in lists, and the function
 # that installs whichever of them are missing. Sourced by play.sh (the game's
 # list), test.sh (the game's and the tests', which hold the package's and
@@ -57,13 +59,14 @@ QELVARO_CROSS_PACKAGES=(
 # desktop-file-validate, valgrind, ps (procps), evilwm (a small window
 # manager that carries out full screen for the magnified-window test);
 # Chromium, Node and Python for the browser tests (headless browser, the
-# runner, the web server); the package tools, for the package test; the
+# runner, the web server); reuse, which checks that every file names its
+# licence; the package tools, for the package test; the
 # Windows build, Wine and the aarch64 cross build with qemu-user, for their
 # stages.
 QELVARO_TEST_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool x11-utils libx11-dev imagemagick desktop-file-utils valgrind procps evilwm
-  chromium nodejs python3
+  chromium nodejs python3 reuse
   "${QELVARO_PACKAGE_PACKAGES[@]}"
   "${QELVARO_WINDOWS_PACKAGES[@]}" "${QELVARO_WINDOWS_TEST_PACKAGES[@]}" "${QELVARO_CROSS_PACKAGES[@]}"
 )

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Qelvaro developers
+# SPDX-License-Identifier: MIT
 # scripts/make_deb.sh BUILD_DIR OUT_DIR: packs the game already built in
 # BUILD_DIR into OUT_DIR/qelvaro_<version>_<arch>.deb and prints its path.
 # Called by scripts/package.sh (on its Release build) and by the package test

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Qelvaro developers
+# SPDX-License-Identifier: MIT
 # Builds the Debian package: installs what building the game and packing it
 # needs (scripts/deps.sh), builds the game (Release, no tests) in
 # build/package-build, packs build/package/qelvaro_<version>_<arch>.deb with

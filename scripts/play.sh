@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Qelvaro developers
+# SPDX-License-Identifier: MIT
 # Installs what the game needs (scripts/deps.sh), builds it (Release, the
 # game alone: no tests, no benchmarks) in build/release and starts it.
 set -euo pipefail

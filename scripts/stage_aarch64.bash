@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 Qelvaro developers
+# SPDX-License-Identifier: MIT
 # stage_aarch64: a second architecture. The game library with its world and
 # game tests, cross-built for 64-bit ARM Linux (cmake/aarch64-linux-gnu.cmake:
 # Debian's g++-aarch64-linux-gnu, GoogleTest compiled from Debian's sources,

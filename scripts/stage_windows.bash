@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 Qelvaro developers
+# SPDX-License-Identifier: MIT
 # The Windows stage of the test command (sourced by scripts/test.sh, which
 # calls stage_windows in a subshell with root, jobs and release_dir set): the
 # game, its world and game tests and its controller test cross-built with

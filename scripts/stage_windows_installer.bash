@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 Qelvaro developers
+# SPDX-License-Identifier: MIT
 # stage_windows_installer: the Windows zip and installer, packed as
 # scripts/windows.sh packs them (scripts/windows_build.bash) from the
 # qelvaro.exe of build/windows-test, then installed, started and uninstalled

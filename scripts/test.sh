@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Qelvaro developers
+# SPDX-License-Identifier: MIT
 # The test command. Installs what is missing (scripts/deps.sh), then runs
 # every stage below, each to its end even when an earlier one failed. Then
 # it prints each failed stage's failure lines and last lines again, and a

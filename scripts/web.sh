@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Qelvaro developers
+# SPDX-License-Identifier: MIT
 # The browser version: installs what building it needs (the game's packages,
 # for the glyph table baked from the desktop's fonts, and emscripten), builds
 # the static site into build/web/site and serves it on http://127.0.0.1:8000

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 Qelvaro developers
+# SPDX-License-Identifier: MIT
 # qelvaro_build_web ROOT [BAKE_GLYPHS]: bakes the glyph table with a desktop
 # build's bake_glyphs (the one given, else its own in build/web-glyphs) and
 # builds the browser version with emscripten into build/web, and its module

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Qelvaro developers
+# SPDX-License-Identifier: MIT
 # Builds the Windows version: installs what it needs (scripts/deps.sh: the
 # game's packages, for the glyph baker, and the Windows build's: MinGW-w64,
 # NSIS, zip), bakes the glyph table with a desktop build in

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 Qelvaro developers
+# SPDX-License-Identifier: MIT
 # The Windows version's build and packing, sourced by scripts/windows.sh and
 # scripts/stage_windows_installer.bash.
 #

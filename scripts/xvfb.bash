@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 Qelvaro developers
+# SPDX-License-Identifier: MIT
 # Starts and stops the Xvfb server of the real-window tests and benchmarks
 # (sourced by scripts/test.sh and bench/run_window_benches.sh). The server
 # picks a free display number itself and writes it once it takes clients

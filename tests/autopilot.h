@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Qelvaro developers
+// SPDX-License-Identifier: MIT
 // The autopilot shared by the play tests, the soak and the real-window
 // autoplay: it flies the drone under control the way a player would, towards
 // the nearest position within reach of a casualty still to be marked (search

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Qelvaro developers
+// SPDX-License-Identifier: MIT
 // The replay fixtures of tests/fixtures in memory: read by the native replay
 // test (game_replay_test.cpp), the browser's lockstep module
 // (tests/web/lockstep_main.cpp, which gets the text from the page) and the

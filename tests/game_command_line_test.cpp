@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Qelvaro developers
+// SPDX-License-Identifier: MIT
 // The command line: no argument starts the game; --help and --version alone
 // print to standard output and end with 0; anything else starts the game
 // after one line on standard error naming what it ignores.

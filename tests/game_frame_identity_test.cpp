@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Qelvaro developers
+// SPDX-License-Identifier: MIT
 // Real frames of every screen drawn twice, once the way the game draws
 // (calls recorded, then drawn in one pass when the frame is presented) and
 // once with every call drawn straight away: the presented pixels must be the

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Qelvaro developers
+// SPDX-License-Identifier: MIT
 // Buttons as the player sees them: layout, labels, hover on every edge, the
 // first frame, presses that must do nothing, and presses with more events
 // behind them in their pass.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Qelvaro developers
+// SPDX-License-Identifier: MIT
 // The flow between screens: choosing a level, playing it and coming back,
 // the guide screen, and what the menus show after a game.
 #include <functional>

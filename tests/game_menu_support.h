@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Qelvaro developers
+// SPDX-License-Identifier: MIT
 // Shared by the menu tests: runs the real GameMain on the headless backend and
 // drives it frame by frame. Each step waits for a presented frame that shows
 // its screen, checks it and queues input for the passes that follow.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Qelvaro developers
+// SPDX-License-Identifier: MIT
 // The heads-up display drawn on a hand-built level and probed pixel by pixel.
 #include "render/hud.h"
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Qelvaro developers
+// SPDX-License-Identifier: MIT
 // The game loop run on the headless backend: seeded levels played to their
 // end by an autopilot steering from the frame hook, and hand-built endings.
 #include "app/game_loop.h"

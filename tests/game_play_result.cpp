@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Qelvaro developers
+// SPDX-License-Identifier: MIT
 // The victory and crash screens, run on the headless backend.
 #include "render/result.h"
 

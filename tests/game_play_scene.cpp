@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Qelvaro developers
+// SPDX-License-Identifier: MIT
 // The playfield routines drawn on a hand-built level and probed pixel by pixel.
 #include "render/scene.h"
 

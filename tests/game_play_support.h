@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Qelvaro developers
+// SPDX-License-Identifier: MIT
 // Shared by the play tests: a headless 800 x 600 surface ready to draw on,
 // pixel helpers, and the autopilot holding arrow keys and Space itself.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Qelvaro developers
+// SPDX-License-Identifier: MIT
 // Deterministic replay: an input script (the seed for the game's random sequence and
 // the input actions taken at each frame) replayed through the real GameMain
 // gives the same per-frame state hash stream every time, whatever the tick

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Qelvaro developers
+// SPDX-License-Identifier: MIT
 // Resting until input (platform/window.cpp, backend.h): the game with the
 // headless backend resting (headless::Options::restWhenIdle) against the
 // same game sleeping every Sleep out, under the same input stream given on

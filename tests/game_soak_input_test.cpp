@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Qelvaro developers
+// SPDX-License-Identifier: MIT
 // Input edge cases through the real GameMain, headless: keys released by a
 // focus loss while held, a thousand mouse moves in one pass of the menus and
 // of the victory screen, and a press that meets a full queue.

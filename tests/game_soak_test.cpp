@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Qelvaro developers
+// SPDX-License-Identifier: MIT
 // Random play through the real GameMain on the headless backend: menus,
 // guide, all three levels, victory and crash screens, with seeded random
 // input mixed with an autopilot. Every presented frame is checked against

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Qelvaro developers
+// SPDX-License-Identifier: MIT
 // The drawing primitives: pixel probes of what the game's pictures rely on,
 // the kit's drawing state, clipping of any int argument, and a pixel-for-
 // pixel comparison of every primitive with a plain per-pixel rasteriser

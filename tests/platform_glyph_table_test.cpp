@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Qelvaro developers
+// SPDX-License-Identifier: MIT
 // The baked glyph table against the FreeType source it was baked from: every
 // string the game can draw gives the same pixels and sizes from both, the
 // table holds exactly the (height, character) pairs those strings use, and

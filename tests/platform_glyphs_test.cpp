@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Qelvaro developers
+// SPDX-License-Identifier: MIT
 // Every character the game can put on screen has a glyph in the faces found
 // at start-up: none of its texts shows the missing-glyph box.
 #include <gtest/gtest.h>

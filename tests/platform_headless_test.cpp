@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Qelvaro developers
+// SPDX-License-Identifier: MIT
 // The headless backend: virtual clock, scripted input, held intervals, the
 // ways a run ends, and the frames it presents; plus initgraph and the batch
 // calls on top of it.

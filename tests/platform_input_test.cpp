@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Qelvaro developers
+// SPDX-License-Identifier: MIT
 // The input queue, the menus' and the play loop's ways of taking from it,
 // and the held-key table. The headless backend is installed so that the
 // pump these calls make sees no window.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Qelvaro developers
+// SPDX-License-Identifier: MIT
 // Text drawing and measuring on the window surface: cell heights, the opaque
 // box, monochrome ink, the Chinese fallback face, clipping, malformed UTF-8,
 // the string cache and start-up failures when fonts are missing or cut short.

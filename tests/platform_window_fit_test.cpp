@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Qelvaro developers
+// SPDX-License-Identifier: MIT
 // The window's fit of the 800 x 600 frame: the opening scale for a desktop,
 // where the frame sits in a window of any size and on a full screen, the
 // pointer mapped back into it, and the magnifying copies the window backends

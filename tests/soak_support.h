@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Qelvaro developers
+// SPDX-License-Identifier: MIT
 // Shared by the soak and replay tests and the fuzz target: a player that
 // drives the real GameMain on the headless backend from the frame hook
 // (seeded random input mixed with an autopilot), the invariants checked after

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Qelvaro developers
+// SPDX-License-Identifier: MIT
 // Drone control, collisions and shake: KeyControl, UavMove, CheckUavCrash,
 // UpdateShake, driven through the headless backend's held keys and queue.
 #include <gtest/gtest.h>

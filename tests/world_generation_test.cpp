@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Qelvaro developers
+// SPDX-License-Identifier: MIT
 // Level generation: the spacing and clearance tests, casualty placement, the
 // search drone's start, and whole levels built from many seeds, checked
 // against an independent replay of the GameRandom() draws.

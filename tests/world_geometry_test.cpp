@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Qelvaro developers
+// SPDX-License-Identifier: MIT
 // The drone-disc against obstacle test shared by generation and collisions.
 #include <gtest/gtest.h>
 

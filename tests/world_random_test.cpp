@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Qelvaro developers
+// SPDX-License-Identifier: MIT
 // The game's random sequence must be the one the desktop's C library gives
 // for every seed: the levels of every recorded seed and fixture depend on it.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Qelvaro developers
+// SPDX-License-Identifier: MIT
 // Search wave, marking and rescue, alone and in the order the game loop's
 // update half runs them.
 #include <gtest/gtest.h>

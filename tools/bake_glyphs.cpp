@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Qelvaro developers
+// SPDX-License-Identifier: MIT
 // bake_glyphs TABLE: renders the characters the game draws (kDrawnText of
 // render/texts.h) at each of its heights with the desktop's FreeType source,
 // from the fonts it finds here, and writes them as the table

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Qelvaro developers
+// SPDX-License-Identifier: MIT
 // Per-frame control: the game loop calls UpdateShake first in a frame, and
 // UpdateGameFrame (KeyControl, then after the wave's detection CheckUavCrash
 // for search and cargo) after presenting it.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Qelvaro developers
+// SPDX-License-Identifier: MIT
 // The global records of the game and the one geometric test that level
 // generation (search-drone start) and collisions share.
 #include "world/game_state.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Qelvaro developers
+// SPDX-License-Identifier: MIT
 // The game in progress: records, the level table, the globals every part of
 // the game reads, and the rules that change them. Plain data and free
 // functions; InitGame rewrites `game` at every level start.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Qelvaro developers
+// SPDX-License-Identifier: MIT
 // Level generation: InitGame rebuilds `game` for levelList[curLevel] at every
 // level start (from the game loop, and again after a won level). All
 // randomness is GameRandom() (world/random.h); the order of the draws is

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Qelvaro developers
+// SPDX-License-Identifier: MIT
 // glibc's default generator (TYPE_3): an additive lagged-Fibonacci sequence
 // over 31 words, r[i] = r[i-31] + r[i-3] modulo 2^32, its 31 first words
 // filled from the seed by the Park–Miller step and the first 310 outputs

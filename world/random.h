@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Qelvaro developers
+// SPDX-License-Identifier: MIT
 // The game's one random sequence: level generation and the screen shake draw
 // from it, tests and the fuzz target seed it. It is glibc's srand()/rand()
 // sequence, seed for seed, on every platform: where the C library is glibc

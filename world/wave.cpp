@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Qelvaro developers
+// SPDX-License-Identifier: MIT
 // The search wave, marking and rescue. LaunchWave runs inside KeyControl
 // (search mode only), GrowWave at the end of DrawWave, and the rest in the
 // update half of each frame: DetectVictim, then after the collisions

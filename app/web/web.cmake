@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 Qelvaro developers
+# SPDX-License-Identifier: MIT
 # The browser build, included by the top CMakeLists.txt under emcmake. It
 # makes the folder ${PROJECT_BINARY_DIR}/site: the page, its script and
 # WebAssembly module, and the icon; static files any web host can serve.

@@ -1,3 +1,5 @@
+; SPDX-FileCopyrightText: 2026 Qelvaro developers
+; SPDX-License-Identifier: MIT
 ; The Windows installer, built by scripts/windows.sh with makensis:
 ;   makensis -DVERSION=1.0.0 -DEXE=path\qelvaro.exe -DREADME=path\README.txt
 ;            -DOUTFILE=path\qelvaro-1.0.0-win64-setup.exe app/windows/installer.nsi

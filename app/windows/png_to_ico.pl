@@ -1,4 +1,6 @@
 #!/usr/bin/perl
+# SPDX-FileCopyrightText: 2026 Qelvaro developers
+# SPDX-License-Identifier: MIT
 # png_to_ico.pl OUT.ico IN.png...: packs PNG images into one icon file, each
 # stored as it is (Windows reads PNG icon images since Vista). The sizes come
 # from each PNG's header; an image 256 pixels wide is written as 0, the way

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 Qelvaro developers
+# SPDX-License-Identifier: MIT
 # The Windows game: qelvaro.exe, a windowed program (no console) that needs
 # no DLL beyond Windows' own, with its manifest (per-monitor DPI awareness),
 # icon and version in its resources. Included by the top-level CMakeLists.txt

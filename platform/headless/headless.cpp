@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Qelvaro developers
+// SPDX-License-Identifier: MIT
 // The headless twin of the window. A run is ended from deep inside the game
 // code (a scripted close, Stop from a hook) by throwing RunEnd through it:
 // the game holds no resources, so unwinding its frames loses nothing, and Run

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Qelvaro developers
+// SPDX-License-Identifier: MIT
 // The headless twin of the window: no display, a virtual clock that only
 // Sleep advances, input scripted at virtual times, and a hook at each
 // presented frame. Tests run the real game flow on it.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Qelvaro developers
+// SPDX-License-Identifier: MIT
 // The SDL2 window backend. Everything runs on the game's one thread: window
 // events are handled inside the platform calls the game makes all the time
 // (Sleep, GetMouseMsg's wait, MouseHit, peekmessage), so the window stays

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Qelvaro developers
+// SPDX-License-Identifier: MIT
 // The browser backend: the frame goes into the page's <canvas id="canvas">,
 // input comes from the page's events through emscripten/html5.h, and Sleep
 // hands the thread back to the browser (the build links with ASYNCIFY, so the

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Qelvaro developers
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Installs the browser backend (built only for the web): the next initgraph

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Qelvaro developers
+// SPDX-License-Identifier: MIT
 // The Win32 window backend of the Windows build, and the one file of the
 // project that includes <windows.h>.
 //

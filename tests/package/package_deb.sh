@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Qelvaro developers
+# SPDX-License-Identifier: MIT
 # The Debian package, packed by scripts/make_deb.sh (the code path of
 # scripts/package.sh) from this build's game: its exact file list with
 # owners and modes, its control fields (the version the program prints, the

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Qelvaro developers
+// SPDX-License-Identifier: MIT
 // The browser tests: the player's site and the lockstep module in headless
 // Chromium, driven over the DevTools protocol (cdp.js), held to the native
 // build's reference frames and to the replay fixtures.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Qelvaro developers
+// SPDX-License-Identifier: MIT
 // A small client of the browser's DevTools protocol over the pipe Chromium
 // opens with --remote-debugging-pipe (commands on its fd 3, answers and events
 // on its fd 4, each message JSON ended by a NUL byte). No npm package, no

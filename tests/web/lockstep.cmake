@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 Qelvaro developers
+# SPDX-License-Identifier: MIT
 # The browser tests' lockstep module (tests/web/lockstep_main.cpp), included
 # by the top CMakeLists.txt under emcmake with QELVARO_WEB_TESTS=ON, which
 # also compiles everything with -fexceptions: the headless backend ends runs

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Qelvaro developers
+// SPDX-License-Identifier: MIT
 // The lockstep module of the browser tests: the game library built for the
 // browser with the headless backend, replaying a fixture's script exactly as
 // the native replay test does (soak::RunScript, clock start 5 000 000), so

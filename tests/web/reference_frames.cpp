@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Qelvaro developers
+// SPDX-License-Identifier: MIT
 // Writes the frames the browser tests (tests/web/browser_tests.js) hold the
 // browser's canvas to, as the headless backend draws them, and a manifest
 // of where the tests click and which colours they look for:

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Qelvaro developers
+// SPDX-License-Identifier: MIT
 // The browser tests of the page on phones, tablets and gamepads, and of its
 // module without SIMD: run by browser_tests.js after its own checks, with
 // its session and its check functions. Phones are Chromium's mobile

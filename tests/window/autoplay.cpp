@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Qelvaro developers
+// SPDX-License-Identifier: MIT
 // Plays level 1 to victory in the real window: the game loop as the start
 // button runs it, with the shared autopilot (autopilot.h) holding the arrow
 // keys and Space from the window backend's present hook, just before each

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Qelvaro developers
+# SPDX-License-Identifier: MIT
 # A level played to victory in the real window: autoplay flies level 1 with
 # the play tests' autopilot (held arrows and Space, marking, the hand-over to
 # the cargo drone, rescue) until the victory screen shows; its headline is

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 Qelvaro developers
+# SPDX-License-Identifier: MIT
 # Shared by every real-window script (sourced; not a test itself): the skip
 # checks, a folder of the test's own ($work) removed at exit with the
 # program under test ($pid) killed if it still runs, the failure line, the

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Qelvaro developers
+# SPDX-License-Identifier: MIT
 # Focus leaving the game's window while an arrow key is held stops the
 # drone: the key stays down on the X server, but the window no longer gets
 # its release, so the game must forget the key when focus goes. The drone is

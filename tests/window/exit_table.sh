@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Qelvaro developers
+# SPDX-License-Identifier: MIT
 # Every way out of a running game ends the process within one second with
 # status 0, on every screen: the window manager's close request
 # (WM_DELETE_WINDOW), SIGTERM and SIGINT, on the main menu, level selection,

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Qelvaro developers
+# SPDX-License-Identifier: MIT
 # Plain clicks (press and release sent back to back, as a touchpad tap does,
 # so the menu loop usually takes both in one pass) on every menu button: each
 # one acts.

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Qelvaro developers
+# SPDX-License-Identifier: MIT
 # A close request from the window manager ends the game with status 0 within
 # one second, whichever screen is shown, and also when it was started with
 # arguments it ignores.

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Qelvaro developers
+# SPDX-License-Identifier: MIT
 # A plain install puts the executable in bin/ (never games/, the package's
 # place for it), the desktop entry, the icon in every size, the AppStream
 # metadata, the manual page and the copyright file under the prefix; the

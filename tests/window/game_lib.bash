@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 Qelvaro developers
+# SPDX-License-Identifier: MIT
 # Helpers for the real-window game tests (sourced by game_*.sh, exit_*.sh and
 # valgrind_play.sh), on top of common.bash. Each test starts the real
 # executable, drives it with xdotool and reads the window's pixels with

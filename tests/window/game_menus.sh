@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Qelvaro developers
+# SPDX-License-Identifier: MIT
 # The real game's menus: colours, hover, level selection, the guide, exit.
 source "$(dirname "${BASH_SOURCE[0]}")/game_lib.bash"
 

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Qelvaro developers
+# SPDX-License-Identifier: MIT
 # Start plays the chosen level in the window; Escape brings back the main menu.
 source "$(dirname "${BASH_SOURCE[0]}")/game_lib.bash"
 

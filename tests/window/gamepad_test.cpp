@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Qelvaro developers
+// SPDX-License-Identifier: MIT
 // Gamepads in the real window: a virtual SDL game controller plugged in
 // while the window is open, moved, pressed, unplugged and plugged in again;
 // the game must see the keys a level reads (held keys and key messages).

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 Qelvaro developers
+# SPDX-License-Identifier: MIT
 # Shared by the smoke_*.sh scripts (sourced; not a test itself), on top of
 # common.bash. Paths come from the environment CMake sets: SMOKE_WINDOW,
 # X11_PROBE.

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 Qelvaro developers
+# SPDX-License-Identifier: MIT
 """Checks one icon drawn by docs/make_icon.sh for what the drawing must show,
 whatever ImageMagick release drew it (their anti-aliasing differs by a few
 hundred pixels from one patch level to the next): the field, both obstacles,

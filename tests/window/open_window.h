@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Qelvaro developers
+// SPDX-License-Identifier: MIT
 // Opens the real 800 x 600 window the way the game does, for the helper
 // programs the window scripts drive: the SDL backend installed, the fonts
 // checked for the game's texts, batch drawing on (each FlushBatchDraw

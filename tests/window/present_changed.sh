@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Qelvaro developers
+# SPDX-License-Identifier: MIT
 # Only a changed frame reaches the window, in the flush that changed it
 # (present_driver checks a table of flushes in-process); the window shows that
 # frame; frames flushed unchanged send nothing; and when the window's contents

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Qelvaro developers
+// SPDX-License-Identifier: MIT
 // Drives the window backend's rule that only a changed frame reaches the
 // window. Runs a table of flushes, each with the change made before it and
 // whether the window must receive a frame in that same flush; prints

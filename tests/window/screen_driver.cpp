@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Qelvaro developers
+// SPDX-License-Identifier: MIT
 // Puts the real game window straight onto one of the screens that end a
 // level, for the real-window tests that need those screens at a known moment
 // (tests/window/exit_table.sh): the real SDL backend and the real screen

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Qelvaro developers
+# SPDX-License-Identifier: MIT
 # Closing the window (WM_DELETE_WINDOW, as a window manager's close box sends
 # it) and the termination signals end the process at once with status 0; a
 # program that closes the window itself and returns ends cleanly too (in the

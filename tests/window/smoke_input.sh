@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Qelvaro developers
+# SPDX-License-Identifier: MIT
 # Real mouse and keyboard input reaches the queue as the game's messages:
 # buttons and wheel at drawing-area coordinates, keys with virtual-key
 # codes, typed characters, and the held state of a key.

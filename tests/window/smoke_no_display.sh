@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Qelvaro developers
+# SPDX-License-Identifier: MIT
 # Without a usable display the program refuses to start: status 1 and one
 # line on stderr naming the program and the cause. SDL's stand-in drivers
 # that show nothing do not count as a display.

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Qelvaro developers
+# SPDX-License-Identifier: MIT
 # On the tests' 1024 x 768 screen the smoke window opens at the frame's own
 # size, 800 x 600 (no whole scale above 1 fits), resizable but never smaller,
 # titled after the executable, and shows exactly the surface it drew.

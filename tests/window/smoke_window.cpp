@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Qelvaro developers
+// SPDX-License-Identifier: MIT
 // The real-window smoke program: opens the SDL window, draws one frame with
 // every primitive and a Chinese + Latin string, presents it and then serves
 // the window until it is closed.

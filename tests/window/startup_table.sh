@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Qelvaro developers
+# SPDX-License-Identifier: MIT
 # The game refuses to start when it cannot show itself or its texts: exactly
 # one line on stderr naming the cause and what to set or install, nothing on
 # stdout, exit status 1 within one second (see limit_ms), and no window ever

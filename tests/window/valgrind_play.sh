@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Qelvaro developers
+# SPDX-License-Identifier: MIT
 # The real game under valgrind's memcheck, in a real window: the main menu,
 # level selection (level 2), a few seconds of play with arrows and Space
 # held, Escape, the guide, and the exit button, so that main returns and the

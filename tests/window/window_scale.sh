@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Qelvaro developers
+# SPDX-License-Identifier: MIT
 # The window on a 3840 x 2160 screen: it opens at three times the frame
 # (2400 x 1800) and shows the frame magnified exactly; the pointer lands on
 # the frame pixel under it, the margins and leaving the window send nothing,

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Qelvaro developers
+// SPDX-License-Identifier: MIT
 // A small X11 tool for the real-window tests: finds a top-level window by its
 // title and reports on it or asks it to close, as a window manager would.
 //

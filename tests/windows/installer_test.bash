@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Qelvaro developers
+# SPDX-License-Identifier: MIT
 # The Windows installer under Wine (run by scripts/stage_windows_installer.bash):
 #
 #   installer_test.bash SETUP_EXE ZIP WORK_DIR X11_PROBE

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Qelvaro developers
+# SPDX-License-Identifier: MIT
 # The Windows game under Wine, on an X server with a window manager: its main
 # menu is the native headless build's frame pixel for pixel; the pointer
 # lights a button; a click on 开始游戏 starts the level; a held arrow moves

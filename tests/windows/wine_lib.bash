@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 Qelvaro developers
+# SPDX-License-Identifier: MIT
 # Shared by the Windows game's checks under Wine (sourced; not a test
 # itself), on top of tests/window/game_lib.bash: the same screen reading and
 # pointer moves as the Linux window tests, the game started by Wine, keys

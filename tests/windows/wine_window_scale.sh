@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Qelvaro developers
+# SPDX-License-Identifier: MIT
 # The Windows game under Wine on a 3840 x 2160 screen of its own (with a
 # window manager): the window opens at three times the frame, shows the
 # native headless build's main menu magnified exactly, and a click on a
