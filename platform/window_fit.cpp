@@ -168,44 +168,59 @@ void FrameScaler::Draw(const uint32_t* frame, int framePitch, const PixelRect& r
     if (r.w <= 0 || r.h <= 0) return;
     const int* firstX = x_.first.data() + r.x;
     const uint16_t* shareX = x_.share.data() + r.x;
-    // Whole scales whose rectangle starts on a block: rows by ScaleRow,
-    // which keeps to r's width.
+    const size_t rowBytes = static_cast<size_t>(r.w) * 4;
     const int s = fit_.scale;
-    const bool blocks = s > 0 && r.x % s == 0;
-    const uint32_t* lastRow = nullptr;
-    uint32_t* lastOut = nullptr;
-    for (int j = 0; j < r.h; ++j, to += toPitch) {
-        const size_t d = static_cast<size_t>(r.y + j);
-        const uint32_t* row = frame + static_cast<size_t>(y_.first[d]) * framePitch;
-        const uint32_t shareY = y_.share[d];
-        if (shareY == 256 && row == lastRow) {
-            // The row drawn just above again (a row repeated by magnification).
-            std::memcpy(to, lastOut, static_cast<size_t>(r.w) * 4);
-            continue;
-        }
-        if (shareY == 256) {
+    if (s > 0) {
+        // A whole scale: each frame row once across, repeated down its block.
+        const bool blocks = r.x % s == 0;
+        const uint32_t* lastRow = nullptr;
+        uint32_t* lastOut = nullptr;
+        for (int j = 0; j < r.h; ++j, to += toPitch) {
+            const uint32_t* row = frame + static_cast<size_t>(y_.first[static_cast<size_t>(r.y + j)]) * framePitch;
+            if (row == lastRow) {
+                std::memcpy(to, lastOut, rowBytes);
+                continue;
+            }
             if (blocks) {
+                // ScaleRow for the whole blocks, keeping to r's width.
                 const int whole = r.w / s, part = r.w % s;
                 ScaleRow(row + r.x / s, whole, s, to);
                 for (int i = 0; i < part; ++i) to[whole * s + i] = row[r.x / s + whole];
             } else {
-                for (int i = 0; i < r.w; ++i) {
-                    const uint32_t* p = row + firstX[i];
-                    to[i] = shareX[i] == 256 ? p[0] : Mix(p[0], p[1], shareX[i]);
-                }
+                for (int i = 0; i < r.w; ++i) to[i] = row[firstX[i]];
             }
             lastRow = row;
             lastOut = to;
-            continue;
         }
-        const uint32_t* next = row + framePitch;
+        return;
+    }
+    // Any other scale: a frame row is worked out across the rectangle once
+    // and kept while the picture rows below still take it (two at a time).
+    int held[2] = {-1, -1};
+    for (std::vector<uint32_t>& a : across_) a.resize(static_cast<size_t>(r.w));
+    auto across = [&](int y) -> const uint32_t* {
+        for (int k = 0; k < 2; ++k)
+            if (held[k] == y) return across_[k].data();
+        const int k = held[0] < held[1] ? 0 : 1;
+        held[k] = y;
+        uint32_t* out = across_[k].data();
+        const uint32_t* row = frame + static_cast<size_t>(y) * framePitch;
         for (int i = 0; i < r.w; ++i) {
             const uint32_t* p = row + firstX[i];
-            const uint32_t* q = next + firstX[i];
-            const uint32_t a = shareX[i] == 256 ? p[0] : Mix(p[0], p[1], shareX[i]);
-            const uint32_t b = shareX[i] == 256 ? q[0] : Mix(q[0], q[1], shareX[i]);
-            to[i] = Mix(a, b, shareY);
+            out[i] = shareX[i] == 256 ? p[0] : Mix(p[0], p[1], shareX[i]);
         }
-        lastRow = nullptr;
+        return out;
+    };
+    for (int j = 0; j < r.h; ++j, to += toPitch) {
+        const size_t d = static_cast<size_t>(r.y + j);
+        const int y = y_.first[d];
+        const uint32_t shareY = y_.share[d];
+        const uint32_t* a = across(y);
+        if (shareY == 256) {
+            std::memcpy(to, a, rowBytes);
+            continue;
+        }
+        const uint32_t* b = across(y + 1);
+        for (int i = 0; i < r.w; ++i) to[i] = Mix(a[i], b[i], shareY);
     }
 }

@@ -102,4 +102,6 @@ private:
     FrameFit fit_{0, 0, 0, 0, 0};
     int frameWidth_ = 0, frameHeight_ = 0;
     Axis x_, y_;
+    // Draw's rows of the frame across the rectangle, at a fractional scale.
+    mutable std::vector<uint32_t> across_[2];
 };
