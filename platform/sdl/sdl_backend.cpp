@@ -526,8 +526,12 @@ void HandleEvent(const SDL_Event& e) {
     }
 }
 
+// Reads the gamepads (and looks for new ones) at every pump: SDL is told
+// not to do it inside its event wait, where it would wake every 3 s to
+// look, every millisecond while a pad is connected.
 void Pump() {
     if (!g_sdl.window) return;
+    if (SDL_WasInit(SDL_INIT_GAMECONTROLLER)) SDL_GameControllerUpdate();
     SDL_Event e;
     while (SDL_PollEvent(&e)) HandleEvent(e);
 }
@@ -573,7 +577,8 @@ bool Open(int width, int height, const char* title, char* error, int errorSize) 
         return false;
     }
     // Gamepads are a bonus: without them (no joystick support here) the
-    // game runs on the keyboard and mouse alone.
+    // game runs on the keyboard and mouse alone. Pump reads them.
+    SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     g_sdl.padHeld = 0;
     // Without a display SDL quietly falls back to a driver that shows nothing;
@@ -730,6 +735,8 @@ void WaitEvent() {
 // Blocks in SDL's event wait (the X connection's file descriptor: no timer,
 // no wake-up) until an event brings input, handling window events as they
 // come; then sleeps on to the end of the period of ms the input came in.
+// With a gamepad connected, which makes no event of its own until read, it
+// wakes every period to read it.
 void Rest(uint32_t ms) {
     if (!g_sdl.window || ms == 0) {
         SleepFor(ms);
@@ -741,7 +748,10 @@ void Rest(uint32_t ms) {
     const int64_t period = int64_t{ms} * 1'000'000;
     while (InputActivity() == before) {
         SDL_Event e;
-        if (SDL_WaitEvent(&e)) {
+        if (!g_sdl.pads.empty()) {
+            if (SDL_WaitEventTimeout(&e, static_cast<int>(ms))) HandleEvent(e);
+            Pump();
+        } else if (SDL_WaitEvent(&e)) {
             HandleEvent(e);
         } else {
             // The wait itself failed: wake the game as a plain sleep would.
