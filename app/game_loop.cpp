@@ -7,6 +7,7 @@
 #include "render/hud.h"
 #include "render/result.h"
 #include "render/scene.h"
+#include "render/texts.h"
 #include "world/game_state.h"
 
 void DrawGameFrame() {
@@ -18,8 +19,8 @@ void DrawGameFrame() {
     DrawWave();
     DrawLinkLine();
     DrawCDBar();
-    DrawHPBar(game.search, 30, "搜索无人机");
-    DrawHPBar(game.cargo, 60, "物资运输无人机");
+    DrawHPBar(game.search, 30, kSearchDroneName.text);
+    DrawHPBar(game.cargo, 60, kCargoDroneName.text);
     DrawPosInfo();
     DrawUav(game.search, kSearchUavColour, game.hitFlash > 0);
     DrawUav(game.cargo, kCargoUavColour, false);

@@ -63,7 +63,7 @@ void TakeMouseEvents() {
 }  // namespace
 
 int GameMain() {
-    SetRequiredText(kRequiredText);
+    SetRequiredText(AllScreenTextCharacters().c_str());
     initgraph(800, 600, 0);
     BeginBatchDraw();
     SeedGameRandom(static_cast<unsigned>(time(nullptr)));

@@ -107,7 +107,7 @@ BENCHMARK(BM_PresentButtonChange)->UseRealTime();
 int main(int argc, char** argv) {
     if (!HaveDisplay("qelvaro_bench_present")) return 0;
     UseWindowBackend();
-    SetRequiredText(kRequiredText);
+    SetRequiredText(AllScreenTextCharacters().c_str());
     initgraph(kWidth, kHeight, 0);
     BeginBatchDraw();
     benchmark::Initialize(&argc, argv);

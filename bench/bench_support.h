@@ -21,7 +21,7 @@ inline void OpenBenchSurface() {
     static bool open = false;
     if (open) return;
     headless::Use();
-    SetRequiredText(kRequiredText);
+    SetRequiredText(AllScreenTextCharacters().c_str());
     initgraph(800, 600);
     BeginBatchDraw();
     open = true;

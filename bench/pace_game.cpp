@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
     }
     g_stamps.reserve(static_cast<size_t>(g_frames) + 1);
     UseWindowBackend();
-    SetRequiredText(kRequiredText);
+    SetRequiredText(AllScreenTextCharacters().c_str());
     initgraph(800, 600, 0);
     BeginBatchDraw();
     SeedGameRandom(12345);

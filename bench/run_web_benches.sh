@@ -16,6 +16,10 @@
 #                      a share of the 16 ms frame; frames from a touchstart
 #                      on the d-pad to the first frame showing the drone
 #                      moved; the no-SIMD page's transfer size
+#   6. installed app   the first visit's transfer with the service worker's
+#                      precache, a return visit's bytes from the network,
+#                      and navigation to the menu offline with the CPU
+#                      throttled 4x (bench/web_app_bench.js)
 #
 #   bash bench/run_web_benches.sh      (builds build/web and build/bench-native)
 #
@@ -69,3 +73,7 @@ for rate in 4 6; do
 done
 printf '%-22s %12s (max %s, %s touches)\n' "touch to effect (frames)" "$(get touch_frames_median)" "$(get touch_frames_max)" "$(get touch_frames_samples)"
 printf '%-22s %12s\n' "first frame (ms)" "$(get web_first_frame_ms)"
+
+echo
+echo "== the installed app (measurement 6) =="
+node "$root/bench/web_app_bench.js" "$root/build/web/site" "$runs"

@@ -90,7 +90,7 @@ async function main() {
         };
         window.__lat = { frames: 0, inFrame: false, touchedAt: -1, from: 0, results: [] };
         Module.onFrameShown = function () {
-          shown();
+          shown.apply(this, arguments);
           if (__lat.inFrame) return;
           __lat.inFrame = true;
           queueMicrotask(() => {
@@ -286,7 +286,7 @@ async function main() {
         "(() => { const b = document.getElementById('canvas').getBoundingClientRect(); return [b.left, b.top, b.width / 800]; })()");
       await won.mouse('mouseMoved', left + 5 * scale, top + 5 * scale);
       await sleep(500);
-      await won.evaluate(`__won.start(${400 * scale}, ${235 * scale})`);
+      await won.evaluate(`__won.start(${left + 400 * scale}, ${top + 235 * scale})`);
       // The victory screen's background, RGB(0, 30, 20), over most of the frame.
       await won.waitFor(`(() => {
         const d = document.getElementById('canvas').getContext('2d').getImageData(0, 0, 800, 600).data;

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "platform/canvas.h"
-#include "platform/graphics.h"
+#include "platform/colorref.h"
 
 constexpr int kSurfaceWidth = 800;
 constexpr int kSurfaceHeight = 600;

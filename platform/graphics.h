@@ -2,24 +2,16 @@
 // SPDX-License-Identifier: MIT
 // Drawing and window operations the game draws with. The names and the
 // behaviour follow the graphics kit the game was designed against; the
-// implementation is ours: a software 800 x 600 surface, FreeType text, and a
-// backend (SDL2 window or headless) that presents it.
+// implementation is ours: a software 800 x 600 surface, text from the game's
+// glyph source, and the backend that presents it (a window, a canvas in the
+// page, or the tests' headless one).
 //
-// Everything here runs on the game's one thread. Colours are COLORREF words
-// with red in the low byte (0x00BBGGRR); the surface itself stores 0x00RRGGBB,
-// the layout SDL's window surface and X11 use, so presenting is a plain copy.
+// Everything here runs on the game's one thread.
 #pragma once
 
 #include <cstdint>
 
-typedef uint32_t COLORREF;
-
-constexpr COLORREF RGB(int r, int g, int b) {
-    return static_cast<COLORREF>((r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16));
-}
-constexpr int GetRValue(COLORREF c) { return static_cast<int>(c & 0xFF); }
-constexpr int GetGValue(COLORREF c) { return static_cast<int>((c >> 8) & 0xFF); }
-constexpr int GetBValue(COLORREF c) { return static_cast<int>((c >> 16) & 0xFF); }
+#include "platform/colorref.h"
 
 struct POINT {
     int x;

@@ -6,6 +6,7 @@
 
 #include "platform/system.h"
 #include "render/draw.h"
+#include "render/texts.h"
 
 HudBox CDBarBox() { return HudBox{Scaled(10), Scaled(10), Scaled(120), Scaled(16)}; }
 
@@ -50,21 +51,21 @@ void DrawHPBar(const Uav& uav, int y, const char* label) {
     solidrectangle(left + sx, y + sy, left + fill + sx, y + height + sy);
 
     char caption[64];
-    std::snprintf(caption, sizeof caption, "%s 耐久: %d/%d", label, uav.hp, 100);
+    std::snprintf(caption, sizeof caption, kDurability.text, label, uav.hp, 100);
     setcolor(kTextColour);
-    setfont(Scaled(16), 0, "Arial");
+    setfont(Scaled(kDurability.height), 0, "Arial");
     outtextxy(Scaled(15) + sx, y + sy, caption);
 }
 
 HudBox PosInfoBox() {
-    const int size = Scaled(20);
+    const int size = Scaled(kCoordinates.height);
     return HudBox{800 - Scaled(180), Scaled(10), Scaled(180), size + 4};
 }
 
 void DrawPosInfo() {
     const Uav& shown = game.cargoMode == 1 ? game.cargo : game.search;
     char text[64];
-    std::snprintf(text, sizeof text, "坐标: X=%d  Y=%d", shown.x, shown.y);
+    std::snprintf(text, sizeof text, kCoordinates.text, shown.x, shown.y);
     const HudBox box = PosInfoBox();
     DrawTextWithShadow(box.x, box.y, text, box.h - 4);
 }

@@ -8,6 +8,7 @@
 #include "platform/system.h"
 #include "render/draw.h"
 #include "render/menu_state.h"
+#include "render/texts.h"
 #include "world/game_state.h"
 
 bool VictoryScreen() {
@@ -17,14 +18,14 @@ bool VictoryScreen() {
         solidrectangle(0, 0, 800, 600);
 
         char headline[128];
-        std::snprintf(headline, sizeof headline, "第%d关 全员获救!", curLevel);
-        DrawTextWithShadow(200, 180, headline, Scaled(80));
+        std::snprintf(headline, sizeof headline, kVictoryHeadline.text, curLevel);
+        DrawTextWithShadow(200, 180, headline, Scaled(kVictoryHeadline.height));
         // The green copy sits on the shadow's position and ignores the shake.
         setcolor(kVictoryHeadlineColour);
-        setfont(Scaled(80), 0, "Arial");
+        setfont(Scaled(kVictoryHeadline.height), 0, "Arial");
         outtextxy(204, 184, headline);
 
-        DrawTextWithShadow(200, 320, "点击左键：下一关 / 右键返回选关", Scaled(26));
+        DrawTextWithShadow(200, 320, kVictoryHint.text, Scaled(kVictoryHint.height));
         FlushBatchDraw();
 
         if (MouseHit()) {
@@ -49,8 +50,8 @@ void DrawCrashScreen() {
     cleardevice();
     setfillcolor(kCrashBgColour);
     solidrectangle(0, 0, 800, 600);
-    DrawTextWithShadow(220, 260, "无人机损毁", Scaled(60));
-    DrawTextWithShadow(200, 340, "1.5s后返回菜单", Scaled(22));
+    DrawTextWithShadow(220, 260, kCrashTitle.text, Scaled(kCrashTitle.height));
+    DrawTextWithShadow(200, 340, kCrashNote.text, Scaled(kCrashNote.height));
     FlushBatchDraw();
     Sleep(1500);
 }

@@ -1,51 +1,80 @@
 // SPDX-FileCopyrightText: 2026 Qelvaro developers
 // SPDX-License-Identifier: MIT
-// Every string the game puts on screen, concatenated: the fonts found at
-// start-up must cover each character, or the game refuses to start.
+// Every text the game puts on screen, each written once here with the font
+// height it is drawn at (before Scaled()). The render code draws these;
+// bake_glyphs bakes each text's characters at its height; start-up requires
+// all of them of the glyph source (ScreenTextCharacters); the tests read
+// them too. A new text goes into kScreenTexts as well, or it is not baked.
 #pragma once
 
-inline constexpr const char kRequiredText[] =
-    "搜索无人机物资运输无人机 耐久: 0123456789/"
-    "坐标: X=Y="
-    "第关 全员获救!"
-    "点击左键：下一关 / 右键返回选关"
-    "无人机损毁1.5s后返回菜单"
-    "开始游戏关卡选择游戏指南退出游戏第一关第二关第三关返回主菜单"
-    "当前选择关卡："
-    "QelvaroZANTREVO"
-    "1. 空格释放搜索波显示隐藏伤员"
-    "2. 方向键移动搜索机触碰伤员标记蓝色"
-    "3. 全部标记后切换货运无人机救援"
-    "4. ESC退出本局，点击屏幕返回菜单";
+#include <string>
 
-// The characters drawn at each font height (render/: Scaled(n) is n), for
-// the glyph table bake_glyphs writes: the texts and formats, with only the
-// digits their readouts can show. Positions and durability never go below
-// zero (world/control.cpp clamps them), so no '-'.
-struct DrawnText {
+struct ScreenText {
     int height;
-    const char* chars;  // UTF-8; repeats allowed
+    const char* text;  // UTF-8; a printf format where `values` is not empty
+    // What the format's conversions can print: the characters of its %d
+    // values (positions and durability never go below zero, world/control.cpp
+    // clamps them, so no '-'). A %s takes another text of the same height.
+    const char* values = "";
 };
-inline constexpr DrawnText kDrawnText[] = {
-    // hud.cpp: "%s 耐久: %d/%d" for both drones, durability 0 to 100.
-    {16, "搜索无人机物资运输无人机 耐久: 0123456789/"},
-    // hud.cpp: "坐标: X=%d  Y=%d", positions within the field.
-    {20, "坐标: X=Y=0123456789"},
-    // menu.cpp: the guide's last line; result.cpp: the crash screen's note.
-    {22, "4. ESC退出本局，点击屏幕返回菜单1.5s后返回菜单"},
-    // menu.cpp: the main menu's caption and level number, levels 1 to 3.
-    {24, "当前选择关卡：123"},
-    // menu.cpp: the guide's first lines; result.cpp: the victory screen's note.
-    {26, "1. 空格释放搜索波显示隐藏伤员"
-         "2. 方向键移动搜索机触碰伤员标记蓝色"
-         "3. 全部标记后切换货运无人机救援"
-         "点击左键：下一关 / 右键返回选关"},
-    // menu.cpp: the subtitle and every button's label.
-    {28, "ZANTREVO开始游戏关卡选择游戏指南退出游戏第一关第二关第三关返回主菜单"},
-    // menu.cpp: the level menu's title; result.cpp: the crash screen's.
-    {60, "关卡选择无人机损毁"},
-    // menu.cpp: the title.
-    {72, "Qelvaro"},
-    // result.cpp: "第%d关 全员获救!", levels 1 to 3.
-    {80, "第123关 全员获救!"},
+
+// menu.cpp: the main menu.
+inline constexpr ScreenText kLevelCaption{24, "当前选择关卡："};
+inline constexpr ScreenText kLevelNumber{24, "%d", "123"};
+inline constexpr ScreenText kTitle{72, "Qelvaro"};
+inline constexpr ScreenText kSubtitle{28, "ZANTREVO"};
+inline constexpr ScreenText kMainButtons[] = {
+    {28, "开始游戏"}, {28, "关卡选择"}, {28, "游戏指南"}, {28, "退出游戏"}};
+// menu.cpp: the level menu; its title is the button that leads there.
+inline constexpr ScreenText kLevelButtons[] = {
+    {28, "第一关"}, {28, "第二关"}, {28, "第三关"}, {28, "返回主菜单"}};
+inline constexpr ScreenText kLevelMenuTitle{60, kMainButtons[1].text};
+// menu.cpp: the guide's four lines.
+inline constexpr ScreenText kGuideLines[] = {
+    {26, "1. 空格释放搜索波显示隐藏伤员"},
+    {26, "2. 方向键移动搜索机触碰伤员标记蓝色"},
+    {26, "3. 全部标记后切换货运无人机救援"},
+    {22, "4. ESC退出本局，点击屏幕返回菜单"}};
+// result.cpp: the victory and crash screens.
+inline constexpr ScreenText kVictoryHeadline{80, "第%d关 全员获救!", "123"};
+inline constexpr ScreenText kVictoryHint{26, "点击左键：下一关 / 右键返回选关"};
+inline constexpr ScreenText kCrashTitle{60, "无人机损毁"};
+inline constexpr ScreenText kCrashNote{22, "1.5s后返回菜单"};
+// hud.cpp: a durability bar's caption is "<drone> 耐久: hp/100".
+inline constexpr ScreenText kSearchDroneName{16, "搜索无人机"};
+inline constexpr ScreenText kCargoDroneName{16, "物资运输无人机"};
+inline constexpr ScreenText kDurability{16, "%s 耐久: %d/%d", "0123456789"};
+inline constexpr ScreenText kCoordinates{20, "坐标: X=%d  Y=%d", "0123456789"};
+
+inline constexpr const ScreenText* kScreenTexts[] = {
+    &kSearchDroneName, &kCargoDroneName, &kDurability, &kCoordinates, &kLevelCaption, &kLevelNumber, &kTitle, &kSubtitle,
+    &kMainButtons[0], &kMainButtons[1], &kMainButtons[2], &kMainButtons[3],
+    &kLevelButtons[0], &kLevelButtons[1], &kLevelButtons[2], &kLevelButtons[3], &kLevelMenuTitle,
+    &kGuideLines[0], &kGuideLines[1], &kGuideLines[2], &kGuideLines[3],
+    &kVictoryHeadline, &kVictoryHint, &kCrashTitle, &kCrashNote,
 };
+
+// The characters `t` can put on screen, UTF-8: its text without the
+// format's conversions (%d, %s), then what its values can print.
+inline std::string ScreenTextCharacters(const ScreenText& t) {
+    std::string out;
+    const bool format = t.values[0] != '\0';
+    for (const char* p = t.text; *p; ++p) {
+        if (format && p[0] == '%' && p[1] != '\0') {
+            ++p;
+            continue;
+        }
+        out += *p;
+    }
+    return out + t.values;
+}
+
+// Every character of every text: what the glyph source must cover.
+inline const std::string& AllScreenTextCharacters() {
+    static const std::string all = [] {
+        std::string s;
+        for (const ScreenText* t : kScreenTexts) s += ScreenTextCharacters(*t);
+        return s;
+    }();
+    return all;
+}

@@ -24,9 +24,10 @@ QELVARO_PACKAGE_PACKAGES=(
 )
 
 # What building the browser version adds (scripts/web.sh): the compiler to
-# WebAssembly. Nothing of it reaches the player, whose browser needs nothing.
+# WebAssembly, and ImageMagick, which draws the site's icons. Nothing of it
+# reaches the player, whose browser needs nothing.
 QELVARO_WEB_PACKAGES=(
-  emscripten
+  emscripten imagemagick
 )
 
 # What building the Windows version adds (scripts/windows.sh): the MinGW-w64

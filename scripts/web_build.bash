@@ -4,7 +4,8 @@
 # build's bake_glyphs (the one given, else its own in build/web-glyphs) and
 # builds the browser version with emscripten into build/web, and its module
 # for browsers without WebAssembly SIMD into build/web-plain; the site, with
-# both modules, is build/web/site. Sourced by web.sh and test.sh (which gives the release
+# both modules, the icons, the manifest and the service worker written last
+# (app/web/site.cmake), is build/web/site. Sourced by web.sh and test.sh (which gives the release
 # build's).
 qelvaro_build_web() {
   local root="$1" bake="${2:-}" jobs
@@ -32,4 +33,6 @@ qelvaro_build_web() {
         -DQELVARO_SITE_DIR="$root/build/web/site" \
         -DQELVARO_GLYPH_TABLE="$root/build/web-glyphs/glyph_table.inc" >/dev/null
   cmake --build "$root/build/web-plain" --target qelvaro_web -j"$jobs"
+  echo "== the site's icons, manifest and service worker in build/web/site =="
+  cmake --build "$root/build/web" --target qelvaro_site
 }

@@ -35,7 +35,7 @@ inline void OpenHeadless(uint32_t timeLimitMs = 10 * 60 * 1000) {
     opt.timeLimitMs = timeLimitMs;
     headless::Use(opt);
     headless::KeepLastFrame();
-    SetRequiredText(kRequiredText);
+    SetRequiredText(AllScreenTextCharacters().c_str());
     initgraph(800, 600);
     BeginBatchDraw();
     game = GameState{};

@@ -46,40 +46,29 @@ std::string Format(const char* format, int a) {
 }
 
 // Every string the render code draws, at its height: the fixed texts, and
-// the readouts formatted over every value the rules let them take.
+// the readouts formatted over every value the rules let them take (the
+// formats themselves are not drawn).
 std::vector<Drawn> GameTexts() {
-    std::vector<Drawn> out = {
-        {24, "当前选择关卡："},
-        {72, "Qelvaro"},
-        {28, "ZANTREVO"},
-        {28, "开始游戏"}, {28, "关卡选择"}, {28, "游戏指南"}, {28, "退出游戏"},
-        {28, "第一关"}, {28, "第二关"}, {28, "第三关"}, {28, "返回主菜单"},
-        {60, "关卡选择"},
-        {26, "1. 空格释放搜索波显示隐藏伤员"},
-        {26, "2. 方向键移动搜索机触碰伤员标记蓝色"},
-        {26, "3. 全部标记后切换货运无人机救援"},
-        {22, "4. ESC退出本局，点击屏幕返回菜单"},
-        {26, "点击左键：下一关 / 右键返回选关"},
-        {60, "无人机损毁"},
-        {22, "1.5s后返回菜单"},
-    };
-    for (int level = 1; level <= 3; ++level) {
-        out.push_back({24, Format("%d", level)});
-        out.push_back({80, Format("第%d关 全员获救!", level)});
+    std::vector<Drawn> out;
+    for (const ScreenText* t : kScreenTexts) {
+        if (t->values[0] == '\0') out.push_back({t->height, t->text});
     }
-    for (const char* label : {"搜索无人机", "物资运输无人机"}) {
+    for (int level = 1; level <= 3; ++level) {
+        out.push_back({kLevelNumber.height, Format(kLevelNumber.text, level)});
+        out.push_back({kVictoryHeadline.height, Format(kVictoryHeadline.text, level)});
+    }
+    for (const ScreenText& label : {kSearchDroneName, kCargoDroneName}) {
         for (int hp = 0; hp <= 100; ++hp) {
             char caption[64];
-            std::snprintf(caption, sizeof caption, "%s 耐久: %d/%d", label, hp, 100);
-            out.push_back({16, caption});
+            std::snprintf(caption, sizeof caption, kDurability.text, label.text, hp, 100);
+            out.push_back({kDurability.height, caption});
         }
     }
     // Each coordinate from 0 (the cargo drone's start) to its clamp's limit.
     for (int v = 0; v <= std::max(kUavMaxX, kUavMaxY); ++v) {
         char coords[64];
-        std::snprintf(coords, sizeof coords, "坐标: X=%d  Y=%d", std::min(v, kUavMaxX),
-                      std::min(v, kUavMaxY));
-        out.push_back({20, coords});
+        std::snprintf(coords, sizeof coords, kCoordinates.text, std::min(v, kUavMaxX), std::min(v, kUavMaxY));
+        out.push_back({kCoordinates.height, coords});
     }
     return out;
 }
@@ -110,7 +99,7 @@ Drawing Draw(const Drawn& d) {
 class GlyphTable : public ::testing::Test {
 protected:
     void SetUp() override {
-        SetRequiredText(kRequiredText);
+        SetRequiredText(AllScreenTextCharacters().c_str());
         ResetDrawState();
         TextResetFont();
         settextcolor(kInk);
@@ -146,7 +135,7 @@ TEST_F(GlyphTable, EveryGameTextDrawsAsFreeTypeDrawsIt) {
     }
 }
 
-// Both ways: nothing in the table (baked from kDrawnText) the game never
+// Both ways: nothing in the table (baked from kScreenTexts) the game never
 // draws, nothing drawn that the table lacks.
 TEST_F(GlyphTable, HoldsExactlyWhatTheGameDraws) {
     std::set<std::pair<int, char32_t>> used;
@@ -220,7 +209,7 @@ TEST_F(GlyphTable, StartUpRefusesTextTheTableLacks) {
     EXPECT_NE(std::string(error).find("bake_glyphs"), std::string::npos) << error;
     EXPECT_EQ(TextFontIdentity(), "no fonts");
     EXPECT_EQ(Draw({20, "X=1"}).ink, 0);
-    SetRequiredText(kRequiredText);
+    SetRequiredText(AllScreenTextCharacters().c_str());
     Use(kBakedGlyphs);
     EXPECT_GT(Draw({20, "X=1"}).ink, 0);
 }

@@ -30,10 +30,10 @@ std::string Hex(char32_t cp) {
 // them (negative coordinates included), and the list start-up checks.
 TEST_F(Glyphs, EveryTextTheGameDrawsHasItsGlyphs) {
     char coords[64], hp[64], headline[64];
-    std::snprintf(coords, sizeof coords, "坐标: X=%d  Y=%d", -1234567, 890);
-    std::snprintf(hp, sizeof hp, "%s 耐久: %d/%d", "物资运输无人机", -5, 100);
-    std::snprintf(headline, sizeof headline, "第%d关 全员获救!", 3);
-    const char* const texts[] = {kRequiredText, coords, hp, headline};
+    std::snprintf(coords, sizeof coords, kCoordinates.text, -1234567, 890);
+    std::snprintf(hp, sizeof hp, kDurability.text, kCargoDroneName.text, -5, 100);
+    std::snprintf(headline, sizeof headline, kVictoryHeadline.text, 3);
+    const char* const texts[] = {AllScreenTextCharacters().c_str(), coords, hp, headline};
     for (const char* text : texts)
         EXPECT_EQ(TextFirstMissingGlyph(text), 0u) << text << ": " << Hex(TextFirstMissingGlyph(text));
 }

@@ -35,7 +35,7 @@ constexpr COLORREF kInk = RGB(250, 200, 40);
 class TextTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        SetRequiredText(kRequiredText);
+        SetRequiredText(AllScreenTextCharacters().c_str());
         char error[256] = "unset";
         ASSERT_TRUE(TextInit(error, sizeof error)) << error;
     }
@@ -163,7 +163,7 @@ TEST_F(TextTest, ChineseFaceFoundWithoutRequiredText) {
     char error[256] = "unset";
     EXPECT_TRUE(TextInit(error, sizeof error)) << error;
     EXPECT_EQ(InkOf("搜"), sou);
-    SetRequiredText(kRequiredText);
+    SetRequiredText(AllScreenTextCharacters().c_str());
     ASSERT_TRUE(TextInit(error, sizeof error)) << error;
 }
 

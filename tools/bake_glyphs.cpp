@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Qelvaro developers
 // SPDX-License-Identifier: MIT
-// bake_glyphs TABLE: renders the characters the game draws (kDrawnText of
-// render/texts.h) at each of its heights with the desktop's FreeType source,
+// bake_glyphs TABLE: renders the characters the game draws (kScreenTexts of
+// render/texts.h) at each of their heights with the desktop's FreeType source,
 // from the fonts it finds here, and writes them as the table
 // platform/glyphs_baked.cpp compiles in. Run by the build for the tests; a
 // build without FreeType names the written file in QELVARO_GLYPH_TABLE.
@@ -64,11 +64,11 @@ int main(int argc, char** argv) {
     const GlyphSource& source = kFreeTypeGlyphs;
     bool changed = false;
     std::string why;
-    if (!source.init(kRequiredText, &changed, why)) return Fail(why);
+    if (!source.init(AllScreenTextCharacters().c_str(), &changed, why)) return Fail(why);
 
     std::map<int, std::set<char32_t>> drawn;
-    for (const DrawnText& t : kDrawnText) {
-        for (char32_t cp : DecodeUtf8(t.chars)) drawn[t.height].insert(cp);
+    for (const ScreenText* t : kScreenTexts) {
+        for (char32_t cp : DecodeUtf8(ScreenTextCharacters(*t).c_str())) drawn[t->height].insert(cp);
     }
 
     std::vector<int> heights, codes, glyphs, spans;

@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # The browser build, included by the top CMakeLists.txt under emcmake. It
 # makes the folder ${PROJECT_BINARY_DIR}/site: the page, its script and
-# WebAssembly module, and the icon; static files any web host can serve.
+# WebAssembly module, the icons, the manifest and the service worker; static
+# files any web host can serve, from any folder.
 #
 # ASYNCIFY lets the game's blocking Sleep and waits return to the browser
 # and resume; it must see the calls made through the backend's function
@@ -38,6 +39,18 @@ foreach(file index.html)
   configure_file(${PROJECT_SOURCE_DIR}/app/web/${file} ${QELVARO_SITE_DIR}/${file} COPYONLY)
 endforeach()
 configure_file(${PROJECT_SOURCE_DIR}/docs/icons/qelvaro-64.png ${QELVARO_SITE_DIR}/icon.png COPYONLY)
+
+# What makes the site an installable app that plays offline: the manifest,
+# its icons and the service worker listing every file (app/web/site.cmake).
+# Built after both modules (scripts/web_build.bash); it runs every time, as
+# it reads files another build tree writes.
+if(QELVARO_WEB_SIMD)
+  add_custom_target(qelvaro_site
+    COMMAND ${CMAKE_COMMAND} -DSITE=${QELVARO_SITE_DIR} -DSOURCE=${PROJECT_SOURCE_DIR}
+            -DVERSION=${PROJECT_VERSION} -P ${PROJECT_SOURCE_DIR}/app/web/site.cmake
+    VERBATIM)
+  add_dependencies(qelvaro_site qelvaro_web)
+endif()
 
 # The browser's frame benchmark (bench/run_web_benches.sh), never in the site.
 option(QELVARO_WEB_BENCH "Build the browser frame benchmark" OFF)

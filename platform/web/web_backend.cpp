@@ -38,6 +38,11 @@ struct Pending {
     ExMessage message;  // kMessage
     int vk;             // kHeld
     bool held;          // kHeld
+    // Handed over only at the pump of a sleep or rest, once the game has
+    // taken every event before it: the release and pointer-leave after a
+    // touch click, which a menu pass would otherwise drop with the events
+    // queued behind its press.
+    bool afterPass = false;
 };
 
 struct WebState {
@@ -56,6 +61,11 @@ struct WebState {
     // in play (NotePlaying).
     uint32_t keyReadsSeen = 0;
     bool playing = false;
+    // The pointer was last put by a finger, which has lifted: when play
+    // ends the menus are told again that it is off the frame (a level took
+    // the first leave, and the menu loop still has the press that started
+    // it). A mouse event clears it.
+    bool fingerLifted = false;
 };
 
 WebState g_web;
@@ -81,6 +91,20 @@ void Note(const Pending& p) {
 }
 void NoteMessage(const ExMessage& ev) { Note(Pending{Pending::kMessage, ev, 0, false}); }
 void NoteHeld(int vk, bool held) { Note(Pending{Pending::kHeld, ExMessage{}, vk, held}); }
+void NoteAfterPass(const ExMessage& ev) {
+    Pending p{Pending::kMessage, ev, 0, false};
+    p.afterPass = true;
+    Note(p);
+}
+
+// The pointer leaves the frame (a move to -1, -1, where no button is), after
+// the pass that takes what came before.
+void NotePointerAway() {
+    ExMessage ev{};
+    ev.message = WM_MOUSEMOVE;
+    ev.x = ev.y = -1;
+    NoteAfterPass(ev);
+}
 
 // ------------------------------------------------------------- keys ----
 
@@ -148,17 +172,44 @@ EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void*) {
 
 // ------------------------------------------------------------ mouse ----
 
-// The frame position under a canvas position given in CSS pixels: the canvas
-// is shown at any size with the frame's aspect, so positions scale back by
-// its displayed size. False outside the frame.
-bool CanvasToFrame(long cssX, long cssY, int* x, int* y) {
-    double width = 0, height = 0;
-    if (emscripten_get_element_css_size(kCanvas, &width, &height) != EMSCRIPTEN_RESULT_SUCCESS) return false;
-    if (width <= 0 || height <= 0 || cssX < 0 || cssY < 0 || cssX >= width || cssY >= height) return false;
-    *x = static_cast<int>(static_cast<double>(cssX) * g_web.width / width);
-    *y = static_cast<int>(static_cast<double>(cssY) * g_web.height / height);
-    return *x >= 0 && *x < g_web.width && *y >= 0 && *y < g_web.height;
+// The frame position under a point of the page's viewport in CSS pixels,
+// fractions kept: the canvas is shown at any size and place (whole device
+// pixels, not whole CSS pixels), so the point is taken against its box as
+// laid out. -1 outside the frame, else x + 65536 * y.
+EM_JS(int, ClientToFrame, (double clientX, double clientY, int width, int height), {
+    var canvas = document.getElementById('canvas');
+    if (!canvas) return -1;
+    var r = canvas.getBoundingClientRect();
+    if (!(r.width > 0 && r.height > 0)) return -1;
+    var x = Math.floor((clientX - r.left) * width / r.width);
+    var y = Math.floor((clientY - r.top) * height / r.height);
+    if (!(x >= 0 && x < width && y >= 0 && y < height)) return -1;
+    return x + 65536 * y;
+});
+
+bool ClientPointToFrame(double clientX, double clientY, int* x, int* y) {
+    const int at = ClientToFrame(clientX, clientY, g_web.width, g_web.height);
+    if (at < 0) return false;
+    *x = at % 65536;
+    *y = at / 65536;
+    return true;
 }
+
+// The viewport position of the mouse event being handled, fractions kept
+// (the event structure emscripten fills holds whole pixels only): noted by
+// a listener on the window in its capture phase, which runs before the
+// canvas's own.
+EM_JS(void, WatchMouse, (int on), {
+    if (!Module.qelvaroNoteMouse) {
+        Module.qelvaroMouse = [0, 0];
+        Module.qelvaroNoteMouse = function (e) { Module.qelvaroMouse = [e.clientX, e.clientY]; };
+    }
+    ['mousedown', 'mouseup', 'mousemove', 'wheel'].forEach(function (type) {
+        if (on) window.addEventListener(type, Module.qelvaroNoteMouse, true);
+        else window.removeEventListener(type, Module.qelvaroNoteMouse, true);
+    });
+});
+EM_JS(double, MouseClient, (int axis), { return Module.qelvaroMouse[axis]; });
 
 uint16_t ButtonBit(unsigned short button) {
     switch (button) {
@@ -180,7 +231,8 @@ uint16_t ButtonMessage(unsigned short button, bool down) {
 
 void NoteMouse(uint16_t message, const EmscriptenMouseEvent& e, int wheel) {
     int x = 0, y = 0;
-    if (!CanvasToFrame(e.targetX, e.targetY, &x, &y)) return;
+    g_web.fingerLifted = false;
+    if (!ClientPointToFrame(MouseClient(0), MouseClient(1), &x, &y)) return;
     ExMessage ev{};
     ev.message = message;
     ev.ctrl = e.ctrlKey;
@@ -297,6 +349,7 @@ void NotePlaying() {
     g_web.keyReadsSeen = reads;
     if (playing == g_web.playing) return;
     g_web.playing = playing;
+    if (!playing && g_web.fingerLifted) NotePointerAway();
     EM_ASM({ if (Module.onPlaying) Module.onPlaying($0 !== 0); }, playing ? 1 : 0);
 }
 
@@ -314,6 +367,7 @@ void Listen(bool on) {
     emscripten_set_blur_callback(kCanvas, none, EM_TRUE, on ? OnBlur : nullptr);
     emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, none, EM_TRUE, on ? OnBlur : nullptr);
     emscripten_set_visibilitychange_callback(none, EM_TRUE, on ? OnVisibility : nullptr);
+    WatchMouse(on ? 1 : 0);
 }
 
 // ------------------------------------------------------------ canvas ----
@@ -336,7 +390,7 @@ EM_JS(void, PutCanvasRect, (const uint32_t* rgba, int width, int height, int x, 
         };
     }
     state.context.putImageData(state.image, 0, 0, x, y, w, h);
-    if (Module.onFrameShown) Module.onFrameShown();
+    if (Module.onFrameShown) Module.onFrameShown(x, y, w, h);
 });
 
 bool Open(int width, int height, const char*, char* error, int errorSize) {
@@ -397,9 +451,16 @@ void Present(const uint32_t* pixels, int width, int height, const FrameChange& c
     g_web.haveShown = true;
 }
 
-void Pump() {
+// Hands the noted events to the input queue in order. atSleep: called from
+// the game's sleep or rest, between two passes; an event noted afterPass
+// then goes in once the game has taken every event before it (the queue
+// is empty), and it and everything noted after it wait otherwise.
+void PumpNoted(bool atSleep) {
     PollGamepads();
-    for (const Pending& p : g_web.pending) {
+    size_t done = 0;
+    for (; done < g_web.pending.size(); ++done) {
+        const Pending& p = g_web.pending[done];
+        if (p.afterPass && !(atSleep && InputQueueSize() == 0)) break;
         switch (p.kind) {
             case Pending::kMessage: InputPush(p.message); break;
             case Pending::kHeld: InputSetKeyHeld(p.vk, p.held); break;
@@ -412,8 +473,11 @@ void Pump() {
             }
         }
     }
-    g_web.pending.clear();
+    g_web.pending.erase(g_web.pending.begin(), g_web.pending.begin() + static_cast<std::ptrdiff_t>(done));
 }
+
+// The pump the game calls itself (MouseHit, GetMouseMsg, peekmessage).
+void Pump() { PumpNoted(false); }
 
 uint32_t Ticks() {
     const double ms = kTicksAtLoad + emscripten_get_now();
@@ -427,7 +491,7 @@ void SleepUntil(double until) {
         if (left <= 0) break;
         emscripten_sleep(static_cast<unsigned>(std::ceil(left)));
     }
-    Pump();
+    PumpNoted(true);
 }
 
 void SleepFor(uint32_t ms) {
@@ -448,7 +512,7 @@ void Rest(uint32_t ms) {
     const double start = emscripten_get_now();
     const uint64_t before = InputActivity();
     for (;;) {
-        Pump();
+        PumpNoted(true);
         if (InputActivity() != before) break;
         if (GamepadConnected())
             emscripten_sleep(ms);
@@ -458,9 +522,15 @@ void Rest(uint32_t ms) {
     SleepUntil(start + (std::floor((emscripten_get_now() - start) / ms) + 1) * ms);
 }
 
+// The game waits for an event having taken all before it: one noted to
+// follow its pass goes in as well.
 void WaitEvent() {
-    while (g_web.pending.empty()) emscripten_sleep(5);
-    Pump();
+    const uint64_t before = InputActivity();
+    for (;;) {
+        PumpNoted(true);
+        if (InputActivity() != before) return;
+        emscripten_sleep(5);
+    }
 }
 
 const PlatformBackend kWebBackend = {"web",    Open,      Close,     Present,    Pump,
@@ -479,27 +549,35 @@ EMSCRIPTEN_KEEPALIVE void qelvaro_touch_key(int vk, int down) {
     if (g_web.open && vk > 0 && vk < 256) NoteVirtualKey(vk, down != 0);
 }
 
-// A tap at a canvas position in CSS pixels: the pointer moves there and, for
-// button 0 (left) or 2 (right), the button goes down and up, both in the
-// same pump so the menus take them as one click. Any other button only
-// moves the pointer.
-EMSCRIPTEN_KEEPALIVE void qelvaro_touch_tap(int cssX, int cssY, int button) {
+// A finger on the frame, at a point of the page's viewport in CSS pixels:
+// button -1 moves the pointer there (a finger put down or moved: the button
+// under it lights up); 0 (left) or 2 (right) clicks there, the press in
+// the next pump, its release and the pointer leaving the frame after the
+// pass that takes the press; any other button (a finger lifted off the
+// frame) only takes the pointer away. A point off the frame moves nothing.
+EMSCRIPTEN_KEEPALIVE void qelvaro_touch_tap(double clientX, double clientY, int button) {
+    if (!g_web.open) return;
+    const bool click = button == 0 || button == 2;
     int x = 0, y = 0;
-    if (!g_web.open || !CanvasToFrame(cssX, cssY, &x, &y)) return;
-    ExMessage ev{};
-    ev.x = static_cast<int16_t>(x);
-    ev.y = static_cast<int16_t>(y);
-    ev.message = WM_MOUSEMOVE;
-    NoteMessage(ev);
-    if (button != 0 && button != 2) return;
-    const bool left = button == 0;
-    ev.message = left ? WM_LBUTTONDOWN : WM_RBUTTONDOWN;
-    ev.lbutton = left;
-    ev.rbutton = !left;
-    NoteMessage(ev);
-    ev.message = left ? WM_LBUTTONUP : WM_RBUTTONUP;
-    ev.lbutton = ev.rbutton = false;
-    NoteMessage(ev);
+    if (button == -1 || click) {
+        if (!ClientPointToFrame(clientX, clientY, &x, &y)) return;
+        ExMessage ev{};
+        ev.x = static_cast<int16_t>(x);
+        ev.y = static_cast<int16_t>(y);
+        ev.message = WM_MOUSEMOVE;
+        NoteMessage(ev);
+        if (!click) return;
+        const bool left = button == 0;
+        ev.message = left ? WM_LBUTTONDOWN : WM_RBUTTONDOWN;
+        ev.lbutton = left;
+        ev.rbutton = !left;
+        NoteMessage(ev);
+        ev.message = left ? WM_LBUTTONUP : WM_RBUTTONUP;
+        ev.lbutton = ev.rbutton = false;
+        NoteAfterPass(ev);
+    }
+    g_web.fingerLifted = true;
+    NotePointerAway();
 }
 
 }  // extern "C"

@@ -8,7 +8,8 @@
 //        --lockstep build/web-test/lockstep --reference DIR [--out DIR]
 //
 // The checks of phones, tablets, gamepads and the module without SIMD are in
-// touch_checks.js, run from here.
+// touch_checks.js, those of the installed app and offline play in
+// app_checks.js, run from here.
 //
 // DIR is what tests/web/reference_frames writes (frames and manifest.json);
 // every position and colour used here comes from that manifest. Each check
@@ -24,6 +25,7 @@ const path = require('path');
 const zlib = require('zlib');
 const { Browser, sleep } = require('./cdp');
 const { touchChecks } = require('./touch_checks');
+const { appChecks } = require('./app_checks');
 
 const FIXTURES = ['level1_won.txt', 'level3_crash.txt', 'three_levels.txt'];
 
@@ -456,6 +458,7 @@ async function main() {
     await lockstepChecks(s);
     await inputChecks(s);
     await touchChecks(s, { check, fail });
+    await appChecks(s, { check, fail });
     await s.closePage();
     const notFound = server.log.split('\n').filter((l) => / 404 /.test(l));
     await check('no errors in the browser console, no missing files', async () => {

@@ -9,6 +9,7 @@
 'use strict';
 const fs = require('fs');
 const path = require('path');
+const zlib = require('zlib');
 const { sleep } = require('./cdp');
 
 // The levels of the game started at second 3 of the epoch: the drone has
@@ -119,12 +120,14 @@ function onLevelSelect(s) {
 
 const FIELD_SHOWN = (s) => `__q.count('#canvas', null, [${JSON.stringify(s.manifest.colours.field)}]) > 120000`;
 
-// The controls fit the viewport, are big enough to hit, and in portrait
-// (or landscape with room beside the frame) leave the frame uncovered.
-async function expectLayout(page, width, height, frameCovered) {
+// The controls fit the viewport, are big enough to hit, leave the picture
+// uncovered and carry the names of the keys the guide speaks of; on a phone
+// (under 600 CSS px across) in portrait one line beside them says that
+// landscape gives a bigger picture.
+async function expectLayout(page, width, height) {
   const c = await controls(page);
-  const canvas = await page.evaluate(
-    "(() => { const r = document.getElementById('canvas').getBoundingClientRect(); return { x: r.left, y: r.top, w: r.width, h: r.height }; })()");
+  const canvas = await canvasBox(page);
+  const overlap = (a, b) => a.x < b.x + b.w && a.x + a.w > b.x && a.y < b.y + b.h && a.y + a.h > b.y;
   for (const name of CONTROLS) {
     const b = c[name];
     if (!b || !b.shown) throw new Error(`"${name}" is not shown`);
@@ -133,8 +136,24 @@ async function expectLayout(page, width, height, frameCovered) {
     if (b.x < 0 || b.y < 0 || b.x + b.w > width || b.y + b.h > height) {
       throw new Error(`"${name}" at ${JSON.stringify(b)} leaves the ${width} x ${height} viewport`);
     }
-    const overlaps = b.x < canvas.x + canvas.w && b.x + b.w > canvas.x && b.y < canvas.y + canvas.h && b.y + b.h > canvas.y;
-    if (overlaps && !frameCovered) throw new Error(`"${name}" at ${JSON.stringify(b)} covers the frame ${JSON.stringify(canvas)}`);
+    if (overlap(b, canvas)) throw new Error(`"${name}" at ${JSON.stringify(b)} covers the picture ${JSON.stringify(canvas)}`);
+  }
+  const texts = await page.evaluate("['wave', 'back', 'pad'].map((id) => document.getElementById(id).textContent.replace(/\\s+/g, ''))");
+  const names = [/^搜索\(空格\)$/, /^返回\(ESC\)$/, /^方向键$/];
+  texts.forEach((t, i) => { if (!names[i].test(t)) throw new Error(`a control reads "${t}"`); });
+  const turn = await page.evaluate(`(() => { const e = document.getElementById('turn'), r = e.getBoundingClientRect();
+    return { x: r.left, y: r.top, w: r.width, h: r.height, shown: getComputedStyle(e).display !== 'none',
+      text: e.textContent, size: parseFloat(getComputedStyle(e).fontSize) }; })()`);
+  if (height > width && width < 600) {
+    if (!turn.shown || !/横屏/.test(turn.text)) throw new Error(`in portrait the line about landscape is ${JSON.stringify(turn)}`);
+    if (turn.h > 1.6 * turn.size || turn.x < 0 || turn.x + turn.w > width || turn.y + turn.h > height) {
+      throw new Error(`the line about landscape is not one line in the viewport: ${JSON.stringify(turn)}`);
+    }
+    for (const b of [canvas, ...CONTROLS.map((n) => c[n])]) {
+      if (overlap(turn, b)) throw new Error(`the line about landscape ${JSON.stringify(turn)} covers ${JSON.stringify(b)}`);
+    }
+  } else if (turn.shown) {
+    throw new Error(`the line about landscape shows at ${width} x ${height}`);
   }
 }
 
@@ -163,13 +182,13 @@ async function phoneChecks(s, { check, fail }) {
     const hint = await page.evaluate("[document.getElementById('hint').hidden, document.getElementById('hint').textContent]");
     if (hint[0] || !/轻触/.test(hint[1]) || /键盘/.test(hint[1])) throw new Error(`the hint is ${JSON.stringify(hint)}`);
   });
-  await step('touch: a tap on 开始游戏 starts level 1 and shows the controls', async () => {
+  await step('touch: a 700 ms press on 开始游戏 starts level 1 and shows the controls', async () => {
     const b = buttons.btnStart;
-    await tap(page, await framePoint(page, b.x + b.w / 2, b.y + b.h / 2));
+    await tap(page, await framePoint(page, b.x + b.w / 2, b.y + b.h / 2), 700);
     await page.waitFor(FIELD_SHOWN(s), 5000);
     await page.waitFor("getComputedStyle(document.getElementById('pad')).display !== 'none'", 2000)
       .catch(() => { throw new Error('the controls stay hidden in play'); });
-    await expectLayout(page, PORTRAIT[0], PORTRAIT[1], false);
+    await expectLayout(page, PORTRAIT[0], PORTRAIT[1]);
   });
   await step('touch: holding right moves the drone right (the readout changes)', async () => {
     const before = await settledDrone(s);
@@ -252,22 +271,33 @@ async function phoneChecks(s, { check, fail }) {
     const later = await drone(s);
     if (later.x !== off.x || later.y !== off.y) throw new Error('the drone moved on after the finger slid off');
   });
-  await step('touch: back returns to the main menu and hides the controls', async () => {
-    await tap(page, await controlPoint(page, 'back'), 60);
+  await step('touch: a tap on 返回 stays in the level and says to hold it; held 500 ms it returns to the main menu', async () => {
+    // The Escapes the page sends the game, counted.
+    await page.evaluate(`(() => { const f = Module._qelvaro_touch_key; window.__escapes = 0;
+      Module._qelvaro_touch_key = (vk, down) => { if (vk === 27 && down) __escapes++; return f(vk, down); }; })()`);
+    const back = await controlPoint(page, 'back');
+    await tap(page, back, 150);
+    await page.waitFor("getComputedStyle(document.getElementById('backTip')).display !== 'none'", 2000)
+      .catch(() => { throw new Error('a short tap on 返回 shows no word to hold it'); });
+    if (await page.evaluate('__escapes')) throw new Error('a 150 ms tap on 返回 sent Escape');
+    await page.touch('touchStart', [{ id: 1, ...back }]);
+    await page.waitFor("document.getElementById('back').classList.contains('holding')", 2000)
+      .catch(() => { throw new Error('返回 shows no fill while held'); });
+    await page.waitFor('__escapes === 1', 3000).catch(() => { throw new Error('holding 返回 sent no Escape'); });
+    await page.touch('touchEnd');
     await page.waitFor(onMainMenu(s), 5000);
     await page.waitFor("getComputedStyle(document.getElementById('pad')).display === 'none'", 2000)
       .catch(() => { throw new Error('the controls stay shown in the main menu'); });
+    // The finger that pressed 开始游戏 lifted long ago: no button is lit.
+    const { buttons: all, colours } = s.manifest;
+    await page.waitFor(Object.values(all).map((b) =>
+      `__q.count('#canvas', ${JSON.stringify(b)}, [${JSON.stringify(colours.buttonBody)}]) > ${(b.w * b.h) / 2}`).join(' && '), 3000)
+      .catch(() => { throw new Error('a button is lit in the main menu after the level'); });
   });
-  await step('touch: a long press in the menus is no click (关卡选择 stays closed)', async () => {
+  await step('touch: a tap on 关卡选择 opens it', async () => {
     const b = buttons.btnLevel;
-    const p = await framePoint(page, b.x + b.w / 2, b.y + b.h / 2);
-    await page.touch('touchStart', [{ id: 1, ...p }]);
-    await sleep(700);
-    await page.touch('touchEnd');
-    await sleep(300);
-    if (!(await page.evaluate(onMainMenu(s)))) throw new Error('the main menu is gone after a long press');
-    await tap(page, p);
-    await page.waitFor(onLevelSelect(s), 5000).catch(() => { throw new Error('a tap after it did not open 关卡选择'); });
+    await tap(page, await framePoint(page, b.x + b.w / 2, b.y + b.h / 2));
+    await page.waitFor(onLevelSelect(s), 5000);
   });
   await step('touch: no scroll or zoom after swipes and pinches', async () => {
     const a = await framePoint(page, 400, 300);
@@ -306,7 +336,7 @@ function fingersFor(mask, pad, wave) {
 // by itself.
 async function wonWithTouchCheck(s, { check }) {
   await check('touch: level 1 played and won with the touch controls alone (level1_won.txt), ' +
-    'then a long press on the victory screen opens level selection', async () => {
+    'then the victory screen shows 下一关 (the left button) and 返回选关 (the right button) beside or below the picture', async () => {
     const text = fs.readFileSync(path.join(__dirname, '..', 'fixtures', 'level1_won.txt'), 'utf8');
     const seed = Number(/^seed (\d+)$/m.exec(text)[1]);
     const holds = text.split('\n').map((l) => /^(\d+) h (\d+)$/.exec(l)).filter(Boolean)
@@ -391,58 +421,216 @@ async function wonWithTouchCheck(s, { check }) {
       await advance(8);
     }
     if (fingers.length) await touch('touchEnd');
-    const p = await framePoint(page, 400, 500);
-    await touch('touchStart', [{ id: 1, ...p }]);
-    await advance(700);
-    await touch('touchEnd');
-    for (let i = 0; !(await page.evaluate(onLevelSelect(s))); i++) {
-      if (i === 50) throw new Error('a long press on the victory screen did not open level selection');
+    for (let i = 0; !(await page.evaluate("document.body.classList.contains('victory')")); i++) {
+      if (i === 50) throw new Error('the victory screen shows no buttons');
       await advance(20);
     }
+    const shown = await page.evaluate(`['next', 'levels'].map((id) => { const e = document.getElementById(id), r = e.getBoundingClientRect();
+      return { id, text: e.textContent, x: r.left, y: r.top, w: r.width, h: r.height, shown: getComputedStyle(e).display !== 'none' }; })`);
+    const box = await canvasBox(page);
+    for (const [b, text] of [[shown[0], '下一关'], [shown[1], '返回选关']]) {
+      const beside = b.x >= box.x + box.w || b.x + b.w <= box.x || b.y >= box.y + box.h;
+      if (!b.shown || b.text !== text || !beside || b.w < 48 || b.h < 48 || b.x < 0 || b.x + b.w > LANDSCAPE[0] || b.y + b.h > LANDSCAPE[1]) {
+        throw new Error(`${text}: ${JSON.stringify(b)}, the picture ${JSON.stringify(box)}`);
+      }
+    }
+    const middle = (b) => ({ x: b.x + b.w / 2, y: b.y + b.h / 2 });
+    // 下一关 would start level 2: its call to the game is taken down, not made.
+    await page.evaluate(`(() => { const f = Module._qelvaro_touch_tap; window.__taps = [];
+      Module._qelvaro_touch_tap = (x, y, button) => { __taps.push([x, y, button]); if (window.__passTaps) f(x, y, button); }; })()`);
+    await touch('touchStart', [{ id: 1, ...middle(shown[0]) }]);
+    await advance(300);
+    await touch('touchEnd');
+    const taps = await page.evaluate('__taps');
+    if (taps.length !== 1 || taps[0][2] !== 0 || taps[0][0] < box.x || taps[0][0] >= box.x + box.w || taps[0][1] < box.y || taps[0][1] >= box.y + box.h) {
+      throw new Error(`下一关 asked the game for ${JSON.stringify(taps)}, not a left click on the picture ${JSON.stringify(box)}`);
+    }
+    await page.evaluate('__passTaps = true');
+    await touch('touchStart', [{ id: 1, ...middle(shown[1]) }]);
+    await advance(300);
+    await touch('touchEnd');
+    for (let i = 0; !(await page.evaluate(onLevelSelect(s))); i++) {
+      if (i === 50) throw new Error('返回选关 did not open level selection');
+      await advance(20);
+    }
+    if (await page.evaluate("document.body.classList.contains('victory')")) throw new Error('the victory buttons stay shown on the level screen');
   });
 }
 
-// The controls of both phone orientations, and a tablet whose frame leaves
-// no room beside it.
-async function layoutChecks(s, { check }) {
-  const cases = [
-    { name: 'portrait 390 x 844', size: PORTRAIT, device: PHONE, covered: false },
-    { name: 'landscape 844 x 390', size: LANDSCAPE, device: PHONE, covered: false },
-    { name: 'tablet 1024 x 768 at 2x', size: [1024, 768], device: { ...PHONE, scale: 2 }, covered: true },
-  ];
-  for (const c of cases) {
-    await check(`touch layout: ${c.name} keeps every control inside the viewport, at least 48 px`, async () => {
-      const page = await s.openGame(c.size[0], c.size[1], c.device);
-      const b = s.manifest.buttons.btnStart;
-      await tap(page, await framePoint(page, b.x + b.w / 2, b.y + b.h / 2));
-      await page.waitFor(FIELD_SHOWN(s), 5000);
-      await page.waitFor("getComputedStyle(document.getElementById('pad')).display !== 'none'", 2000);
-      await expectLayout(page, c.size[0], c.size[1], c.covered);
-    });
+// ------------------------------------------------------------ picture --
+
+// The pixels of a PNG file of 8-bit RGB or RGBA, not interlaced (the
+// browser's screenshots): { width, height, channels, data }.
+function decodePng(buf) {
+  let at = 8, width = 0, height = 0, channels = 0;
+  const idat = [];
+  while (at < buf.length) {
+    const length = buf.readUInt32BE(at), type = buf.toString('ascii', at + 4, at + 8);
+    const data = buf.subarray(at + 8, at + 8 + length);
+    if (type === 'IHDR') {
+      width = data.readUInt32BE(0);
+      height = data.readUInt32BE(4);
+      if (data[8] !== 8 || (data[9] !== 2 && data[9] !== 6) || data[12] !== 0) throw new Error('a PNG other than 8-bit RGB(A)');
+      channels = data[9] === 6 ? 4 : 3;
+    } else if (type === 'IDAT') idat.push(data);
+    at += 12 + length;
   }
+  const raw = zlib.inflateSync(Buffer.concat(idat));
+  const stride = width * channels, out = Buffer.alloc(stride * height);
+  for (let y = 0; y < height; y++) {
+    const filter = raw[y * (stride + 1)], line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let i = 0; i < stride; i++) {
+      const a = i >= channels ? out[y * stride + i - channels] : 0;
+      const b = y > 0 ? out[(y - 1) * stride + i] : 0;
+      const c = i >= channels && y > 0 ? out[(y - 1) * stride + i - channels] : 0;
+      let v = line[i];
+      if (filter === 1) v += a;
+      else if (filter === 2) v += b;
+      else if (filter === 3) v += (a + b) >> 1;
+      else if (filter === 4) {
+        const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+        v += pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      }
+      out[y * stride + i] = v & 255;
+    }
+  }
+  return { width, height, channels, data: out };
 }
 
-// The frame's size and place for a window size and device-pixel ratio:
-// whole device pixels per game pixel, crisp, centred; below one, smooth.
+function canvasBox(page) {
+  return page.evaluate(
+    "(() => { const r = document.getElementById('canvas').getBoundingClientRect(); return { x: r.left, y: r.top, w: r.width, h: r.height }; })()");
+}
+
+// The share of the frame's pixels whose colour the screenshot (device
+// pixels) shows at the device pixel under each pixel's middle.
+function sampledMatch(shot, frame, box, scale) {
+  let same = 0;
+  for (let y = 0; y < 600; y++) {
+    const sy = Math.floor((box.y + ((y + 0.5) * box.h) / 600) * scale);
+    for (let x = 0; x < 800; x++) {
+      const sx = Math.floor((box.x + ((x + 0.5) * box.w) / 800) * scale);
+      const i = (sy * shot.width + sx) * shot.channels, j = (y * 800 + x) * 4;
+      if (shot.data[i] === frame[j] && shot.data[i + 1] === frame[j + 1] && shot.data[i + 2] === frame[j + 2]) same++;
+    }
+  }
+  return same / (800 * 600);
+}
+
+// The largest 4:3 box in the space the shown touch controls leave: above
+// them in portrait, between the left and right ones in landscape, the
+// whole viewport when none shows.
+function largestBox(width, height, c) {
+  const shown = CONTROLS.map((n) => c[n]).filter((b) => b && b.shown);
+  let w = width, h = height;
+  if (shown.length && height > width) h = Math.min(...shown.map((b) => b.y));
+  if (shown.length && height <= width) {
+    const lefts = shown.filter((b) => b.x + b.w / 2 < width / 2), rights = shown.filter((b) => b.x + b.w / 2 >= width / 2);
+    w = Math.min(...rights.map((b) => b.x), width) - Math.max(...lefts.map((b) => b.x + b.w), 0);
+  }
+  const bw = Math.min(w, (h * 4) / 3);
+  return { w: bw, h: (bw * 3) / 4 };
+}
+
+// How the page shows the frame: 'smooth', 'sharp' (through #view) or
+// 'crisp' (square pixels).
+function rendering(page) {
+  return page.evaluate(`(() => {
+    if (getComputedStyle(document.getElementById('view')).display !== 'none') return 'sharp';
+    return getComputedStyle(document.getElementById('canvas')).imageRendering === 'auto' ? 'smooth' : 'crisp';
+  })()`);
+}
+
+// The pointer over a frame point given in CSS pixels from the picture's
+// corner: a finger (down, or moved while down) or the mouse.
+async function pointAt(page, touch, p, down) {
+  if (touch) await page.touch(down ? 'touchMove' : 'touchStart', [{ id: 1, ...p }]);
+  else await page.mouse('mouseMoved', p.x, p.y);
+}
+
+// The screen sizes a player brings: phones and a tablet with touch, desktop
+// windows, and the full screen of a 1920 x 1080 monitor. At each: the
+// picture fills the largest 4:3 box the controls leave (in play, measured
+// against the controls shown), nothing scrolls, the frame is magnified the
+// way its scale asks (want), the screenshot shows the native frame, and the
+// pointer maps exactly: one CSS pixel outside each edge of 关卡选择 leaves
+// it dark, one inside lights it, a tap or click there opens the level
+// screen, where no button then stays lit. Each screenshot is kept in --out.
 async function pictureChecks(s, { check }) {
+  const { buttons, levelButtons, colours } = s.manifest;
   const cases = [
-    { size: [1280, 800], scale: 1, want: 800, smooth: false },
-    { size: [1280, 800], scale: 2, want: 800, smooth: false },
-    { size: [1700, 1300], scale: 1, want: 1600, smooth: false },
-    { size: [390, 844], scale: 3, want: 800 / 3, smooth: false },
-    { size: [390, 844], scale: 1, want: 390, smooth: true },
+    { size: [390, 844], device: { ...PHONE, scale: 3 }, want: 'sharp' },
+    { size: [844, 390], device: { ...PHONE, scale: 3 }, want: 'sharp' },
+    { size: [360, 640], device: { ...PHONE, scale: 2 }, want: 'smooth' },
+    { size: [768, 1024], device: { ...PHONE, scale: 2 }, want: 'sharp' },
+    { size: [1024, 768], device: { ...PHONE, scale: 2 }, want: 'sharp' },
+    { size: [1024, 768], device: {}, want: 'sharp' },
+    { size: [1280, 800], device: {}, want: 'sharp' },
+    { size: [1280, 800], device: { scale: 2 }, want: 'crisp' },
+    { size: [1700, 1300], device: {}, want: 'crisp', width: 1700 },
+    { size: [1920, 1080], device: {}, want: 'sharp', width: 1440 },
   ];
+  const frame = fs.readFileSync(path.join(s.args.reference, s.manifest.screens.find((x) => x.name === 'menu_idle').file));
+  const lit = (b) => `__q.count('#canvas', ${JSON.stringify(b)}, [${JSON.stringify(colours.buttonHover)}]) > ${(b.w * b.h) / 2}`;
+  const dark = (b) => `__q.count('#canvas', ${JSON.stringify(b)}, [${JSON.stringify(colours.buttonBody)}]) > ${(b.w * b.h) / 2}`;
   for (const c of cases) {
-    await check(`picture: ${c.size.join(' x ')} at ${c.scale}x shows the frame ${Math.round(c.want * c.scale)} device px wide${c.smooth ? ', smoothed' : ', crisp'}`, async () => {
-      const page = await s.openGame(c.size[0], c.size[1], { scale: c.scale });
-      const r = await page.evaluate(`(() => { const c = document.getElementById('canvas'); const r = c.getBoundingClientRect();
-        return { x: r.left, y: r.top, w: r.width, h: r.height, rendering: getComputedStyle(c).imageRendering }; })()`);
-      if (Math.abs(r.w - c.want) > 0.05 || Math.abs(r.h - (c.want * 3) / 4) > 1) throw new Error(`the frame is ${r.w} x ${r.h} CSS px`);
-      const smooth = r.rendering === 'auto';
-      if (smooth !== c.smooth) throw new Error(`image-rendering is ${r.rendering}`);
-      const dx = r.x * c.scale, dy = r.y * c.scale;
-      if (Math.abs(dx - Math.round(dx)) > 0.05 || Math.abs(dy - Math.round(dy)) > 0.05) throw new Error(`its corner ${r.x}, ${r.y} splits device pixels`);
-      if (Math.abs(r.x + r.w / 2 - c.size[0] / 2) > 1) throw new Error(`it is not centred: ${JSON.stringify(r)}`);
+    const [width, height] = c.size, scale = c.device.scale || 1, touch = !!c.device.touch;
+    const name = `${width}x${height}@${scale}${touch ? '_touch' : ''}`;
+    await check(`picture ${name}: fills the space the controls leave, shown ${c.want}, equal to the native frame, ` +
+      'the pointer exact to one CSS px at 关卡选择\'s edges', async () => {
+      const page = await s.openGame(width, height, c.device);
+      const box = await canvasBox(page);
+      const mode = await rendering(page);
+      if (mode !== c.want) throw new Error(`shown ${mode}, the picture ${JSON.stringify(box)}`);
+      if (c.width && Math.abs(box.w * scale - c.width) > 0.5) throw new Error(`the picture is ${box.w * scale} device px wide, not ${c.width}`);
+      const scroll = await page.evaluate('[document.documentElement.scrollWidth, document.documentElement.scrollHeight]');
+      if (scroll[0] > width || scroll[1] > height) throw new Error(`the page scrolls: ${scroll.join(' x ')}`);
+      const file = path.join(s.args.out, `picture_${name}.png`);
+      const png = Buffer.from((await page.send('Page.captureScreenshot', { format: 'png' })).data, 'base64');
+      fs.writeFileSync(file, png);
+      if (box.w * scale >= 800) {
+        const share = sampledMatch(decodePng(png), frame, box, scale);
+        if (share < 0.99) throw new Error(`${(share * 100).toFixed(2)} % of the frame's pixels show at their middles (${file})`);
+      }
+
+      const b = buttons.btnLevel, k = box.w / 800, kh = box.h / 600;
+      const left = box.x + b.x * k, right = box.x + (b.x + b.w + 1) * k;
+      const top = box.y + b.y * kh, bottom = box.y + (b.y + b.h + 1) * kh;
+      const midX = (left + right) / 2, midY = (top + bottom) / 2;
+      const edges = [
+        ['left', { x: left - 1, y: midY }, { x: left + 1, y: midY }],
+        ['right', { x: right + 1, y: midY }, { x: right - 1, y: midY }],
+        ['top', { x: midX, y: top - 1 }, { x: midX, y: top + 1 }],
+        ['bottom', { x: midX, y: bottom + 1 }, { x: midX, y: bottom - 1 }],
+      ];
+      let down = false;
+      for (const [edge, outside, inside] of edges) {
+        await pointAt(page, touch, outside, down);
+        down = true;
+        await page.waitFor(dark(b), 3000).catch(() => { throw new Error(`1 CSS px outside the ${edge} edge lights 关卡选择`); });
+        await pointAt(page, touch, inside, down);
+        await page.waitFor(lit(b), 3000).catch(() => { throw new Error(`1 CSS px inside the ${edge} edge leaves 关卡选择 dark`); });
+      }
+      // The last point is inside the bottom edge: the press there.
+      const at = edges[3][2];
+      if (touch) await page.touch('touchEnd');
+      else { await page.mouse('mousePressed', at.x, at.y); await sleep(50); await page.mouse('mouseReleased', at.x, at.y); }
+      await page.waitFor(onLevelSelect(s), 5000).catch(() => { throw new Error('a press 1 CSS px inside the edge did not open 关卡选择'); });
+      if (touch) {
+        await page.waitFor(Object.values(levelButtons).map(dark).join(' && '), 3000)
+          .catch(() => { throw new Error('a button stays lit on the level screen after the finger lifted'); });
+        // 第1关 chooses level 1 and goes back to the main menu; 开始游戏 then.
+        for (const [b, next] of [[levelButtons.btnL1, onMainMenu(s)], [buttons.btnStart, FIELD_SHOWN(s)]]) {
+          await tap(page, { x: box.x + (b.x + b.w / 2) * k, y: box.y + (b.y + b.h / 2) * kh });
+          await page.waitFor(next, 5000);
+        }
+        await page.waitFor("getComputedStyle(document.getElementById('pad')).display !== 'none'", 2000);
+        await expectLayout(page, width, height);
+      }
+      const space = largestBox(width, height, await controls(page));
+      const now = await canvasBox(page);
+      if (JSON.stringify(now) !== JSON.stringify(box)) throw new Error(`the picture moved from ${JSON.stringify(box)} to ${JSON.stringify(now)} in play`);
+      if (box.w < 0.95 * space.w - 0.01) throw new Error(`the picture is ${box.w} x ${box.h}, the largest 4:3 box ${space.w} x ${space.h}`);
     });
   }
 }
@@ -547,7 +735,6 @@ async function plainModuleChecks(s, { check }) {
 async function touchChecks(s, results) {
   await phoneChecks(s, results);
   await wonWithTouchCheck(s, results);
-  await layoutChecks(s, results);
   await pictureChecks(s, results);
   await gamepadAndKeyboardChecks(s, results);
   await plainModuleChecks(s, results);

@@ -13,7 +13,7 @@
 
 inline void OpenTestWindow() {
     UseWindowBackend();
-    SetRequiredText(kRequiredText);
+    SetRequiredText(AllScreenTextCharacters().c_str());
     initgraph(800, 600);
     BeginBatchDraw();
 }
