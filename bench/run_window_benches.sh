@@ -23,6 +23,12 @@
 #   7. reaction          a pointer move onto the start button to the frame
 #                        showing it lit (x11_probe react), median of 21; with
 #                        REACTION_BEFORE=PROGRAM the same for that build too
+#   8. full screen       utime+stime over IDLE_SECONDS each of qelvaro in full
+#                        screen (F11) on a 1920 x 1080 screen with a window
+#                        manager (the picture 1440 x 1080, 1.8x): the main
+#                        menu at rest, and play with the drone flown by arrow
+#                        strokes; with FULL_BEFORE=PROGRAM the same for a
+#                        build that shows the frame 1x there (whole-number)
 #
 #   bash bench/run_window_benches.sh [BUILD_DIR]   (default build/window-bench)
 #   ONLY="3 4" bash bench/run_window_benches.sh ...  runs only those measurements
@@ -32,7 +38,7 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${1:-$root/build/window-bench}"
 runs="${RUNS:-5}"
-chosen=" ${ONLY:-1 2 3 4 5 6 7} "
+chosen=" ${ONLY:-1 2 3 4 5 6 7 8} "
 measure() { [[ "$chosen" == *" $1 "* ]]; }
 
 for tool in Xvfb xdotool; do
@@ -353,6 +359,70 @@ reaction() {  # reaction PROGRAM -> median ms of 21 moves, the samples on stderr
 }
 echo "this build              $(reaction "$game") ms"
 if [ -n "${REACTION_BEFORE:-}" ]; then echo "REACTION_BEFORE build   $(reaction "$REACTION_BEFORE") ms"; fi
+fi
+
+if measure 8; then
+echo
+secs="${IDLE_SECONDS:-60}"
+echo "== 8. full screen on 1920 x 1080: CPU over $secs s each (utime + stime) =="
+cpu_for() {  # cpu_for -> percent of one core used by $pid over the next $secs s
+  local a b
+  a="$(cpu_ticks "$pid")"
+  sleep "$secs"
+  b="$(cpu_ticks "$pid")"
+  awk -v t=$((b - a)) -v hz="$hz" -v s="$secs" 'BEGIN {printf "%.3f", 100 * t / hz / s}'
+}
+# full_screen PROGRAM LEFT TOP NUM DEN: the figures of PROGRAM in full screen,
+# whose picture starts at (LEFT, TOP) and shows frame pixel x at LEFT + x *
+# NUM / DEN; prints "menu strokes".
+full_screen() {
+  local l="$2" t="$3" num="$4" den="$5" menu strokes size=""
+  fp() { echo $((l + (2 * $1 + 1) * num / (2 * den))) $((t + (2 * $2 + 1) * num / (2 * den))); }
+  "$1" >/dev/null 2>&1 &
+  pid=$!
+  wait_window qelvaro
+  wid="$(xdotool search --name '^qelvaro$' | head -1)"
+  xdotool windowfocus --sync "$wid"
+  xdotool key F11
+  for _ in $(seq 1 100); do size="$("$probe" size qelvaro)"; [ "$size" = 1920x1080 ] && break; sleep 0.05; done
+  [ "$size" = 1920x1080 ] || echo "full screen: the window is $size" >&2
+  # shellcheck disable=SC2046
+  xdotool mousemove --window "$wid" $(fp 5 5)
+  sleep 2
+  menu="$(cpu_for)"
+  # shellcheck disable=SC2046
+  xdotool mousemove --window "$wid" $(fp 400 235)
+  sleep 0.1
+  xdotool mousedown 1
+  sleep 0.1
+  xdotool mouseup 1
+  # shellcheck disable=SC2046
+  xdotool mousemove --window "$wid" $(fp 5 5)
+  sleep 1
+  (end=$((SECONDS + secs + 2)); while [ "$SECONDS" -lt "$end" ]; do
+     xdotool keydown Left; sleep 0.12; xdotool keyup Left
+     xdotool keydown Right; sleep 0.08; xdotool keyup Right
+   done) &
+  local flier=$!
+  sleep 1
+  strokes="$(cpu_for)"
+  wait "$flier" || true
+  # shellcheck disable=SC2046
+  [ "$("$probe" pixel qelvaro $(fp 5 595))" != "$SKY" ] || echo "full screen: no level in play at the end" >&2
+  stop
+  echo "$menu $strokes"
+}
+stop_xvfb
+start_xvfb 1920x1080x24
+start_wm || { echo "run_window_benches: evilwm did not start" >&2; exit 1; }
+read -r menu strokes <<<"$(full_screen "$game" 240 0 9 5)"
+echo "this build (1440 x 1080 from 240, 1.8x)   main menu $menu %   arrow strokes $strokes % of one core"
+if [ -n "${FULL_BEFORE:-}" ]; then
+  read -r menu strokes <<<"$(full_screen "$FULL_BEFORE" 560 240 1 1)"
+  echo "FULL_BEFORE build (800 x 600 from 560, 1x) main menu $menu %   arrow strokes $strokes % of one core"
+fi
+stop_xvfb
+start_xvfb
 fi
 
 echo
