@@ -86,6 +86,15 @@ wait_window() {
   echo "run_window_benches: no window titled $1" >&2; exit 1
 }
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+# cpu_over SECONDS DECIMALS -> percent of one core used by $pid over the next
+# SECONDS, with DECIMALS digits after the point.
+cpu_over() {
+  local a b
+  a="$(cpu_ticks "$pid")"
+  sleep "$1"
+  b="$(cpu_ticks "$pid")"
+  awk -v t=$((b - a)) -v hz="$hz" -v s="$1" -v d="$2" 'BEGIN {printf "%.*f", d, 100 * t / hz / s}'
+}
 hwm_kb() { awk '/^VmHWM:/ {print $2}' "/proc/$1/status"; }
 median() { sort -n | awk '{a[NR] = $1} END {print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2}'; }
 stop() { kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; pid=""; }
@@ -133,12 +142,10 @@ idle() {  # idle TITLE PROGRAM -> percent of one core
   # would send the game nothing, so a button under the pointer stays lit).
   xdotool mousemove --window "$(xdotool search --name "^$1\$" | head -1)" 5 5
   sleep 2
-  local a b
-  a="$(cpu_ticks "$pid")"
-  sleep 10
-  b="$(cpu_ticks "$pid")"
+  local cpu
+  cpu="$(cpu_over 10 2)"
   stop
-  awk -v t=$((b - a)) -v hz="$hz" 'BEGIN {printf "%.2f", 100 * t / hz / 10}'
+  echo "$cpu"
 }
 idle_game="$(idle qelvaro "$game")"
 idle_min="$(idle minimal_sdl "$minimal")"
@@ -211,14 +218,6 @@ fi
 if measure 5; then
 echo
 echo "== 5. magnified window: CPU over 10 s, 3x against 1x =="
-# cpu_over10 -> percent of one core used by $pid over the next 10 s.
-cpu_over10() {
-  local a b
-  a="$(cpu_ticks "$pid")"
-  sleep 10
-  b="$(cpu_ticks "$pid")"
-  awk -v t=$((b - a)) -v hz="$hz" 'BEGIN {printf "%.2f", 100 * t / hz / 10}'
-}
 # magnified SCALE LEFT TOP: the idle-menu and play figures of the game in a
 # window showing the frame at SCALE from (LEFT, TOP), on the server running.
 magnified() {
@@ -229,7 +228,7 @@ magnified() {
   wid="$(xdotool search --name '^qelvaro$' | head -1)"
   xdotool mousemove --window "$wid" $((l + s * 5)) $((t + s * 5))   # on the sky: no button lit
   sleep 2
-  idle_cpu="$(cpu_over10)"
+  idle_cpu="$(cpu_over 10 2)"
   # Start (level 1) at its place in the magnified window, held as a press.
   xdotool mousemove --window "$wid" $((l + s * 400)) $((t + s * 235))
   sleep 0.1
@@ -248,7 +247,7 @@ magnified() {
    done) &
   local flier=$!
   sleep 1
-  play_cpu="$(cpu_over10)"
+  play_cpu="$(cpu_over 10 2)"
   wait "$flier" || true
   local shown
   shown="$("$probe" pixel qelvaro $((l + s * 5)) $((t + s * 595)))"
@@ -269,13 +268,6 @@ if measure 6; then
 echo
 secs="${IDLE_SECONDS:-60}"
 echo "== 6. resting screens: CPU over $secs s each (utime + stime) =="
-cpu_over() {  # cpu_over -> percent of one core used by $pid over the next $secs s
-  local a b
-  a="$(cpu_ticks "$pid")"
-  sleep "$secs"
-  b="$(cpu_ticks "$pid")"
-  awk -v t=$((b - a)) -v hz="$hz" -v s="$secs" 'BEGIN {printf "%.3f", 100 * t / hz / s}'
-}
 click() {  # click X Y in frame pixels at scale $s, then the pointer back onto the sky
   xdotool mousemove --window "$wid" $((s * $1)) $((s * $2))
   sleep 0.1
@@ -293,13 +285,13 @@ resting() {  # resting SCALE: one line of figures at that scale
   wid="$(xdotool search --name '^qelvaro$' | head -1)"
   xdotool mousemove --window "$wid" $((s * 5)) $((s * 5))
   sleep 2
-  menu="$(cpu_over)"
-  click 400 305; levels="$(cpu_over)"
-  click 400 475; click 400 375; guide="$(cpu_over)"
+  menu="$(cpu_over "$secs" 3)"
+  click 400 305; levels="$(cpu_over "$secs" 3)"
+  click 400 475; click 400 375; guide="$(cpu_over "$secs" 3)"
   click 400 300; click 400 235
   # The pointer on the sky moved nothing during play; wait out the cool-down
   # the start left (the wave is ready at once, and stays so).
-  rest="$(cpu_over)"
+  rest="$(cpu_over "$secs" 3)"
   xdotool windowfocus --sync "$wid"
   (end=$((SECONDS + secs + 2)); while [ "$SECONDS" -lt "$end" ]; do
      xdotool keydown Left; sleep 0.12; xdotool keyup Left
@@ -307,7 +299,7 @@ resting() {  # resting SCALE: one line of figures at that scale
    done) &
   local flier=$!
   sleep 1
-  strokes="$(cpu_over)"
+  strokes="$(cpu_over "$secs" 3)"
   wait "$flier" || true
   stop
   "$build/tests/window/screen_driver" victory >/dev/null 2>&1 &
@@ -315,13 +307,13 @@ resting() {  # resting SCALE: one line of figures at that scale
   wait_window screen_driver
   xdotool mousemove --window "$(xdotool search --name '^screen_driver$' | head -1)" $((s * 5)) $((s * 5))
   sleep 2
-  victory="$(cpu_over)"
+  victory="$(cpu_over "$secs" 3)"
   stop
   "$minimal" wait >/dev/null 2>&1 &
   pid=$!
   wait_window minimal_sdl
   sleep 2
-  waiting="$(cpu_over)"
+  waiting="$(cpu_over "$secs" 3)"
   stop
   printf "%sx  main menu %s  level selection %s  guide %s  victory %s  play at rest %s  arrow strokes %s  minimal waiting %s  (%% of one core)\n" \
     "$s" "$menu" "$levels" "$guide" "$victory" "$rest" "$strokes" "$waiting"
@@ -365,13 +357,6 @@ if measure 8; then
 echo
 secs="${IDLE_SECONDS:-60}"
 echo "== 8. full screen on 1920 x 1080: CPU over $secs s each (utime + stime) =="
-cpu_for() {  # cpu_for -> percent of one core used by $pid over the next $secs s
-  local a b
-  a="$(cpu_ticks "$pid")"
-  sleep "$secs"
-  b="$(cpu_ticks "$pid")"
-  awk -v t=$((b - a)) -v hz="$hz" -v s="$secs" 'BEGIN {printf "%.3f", 100 * t / hz / s}'
-}
 # full_screen PROGRAM LEFT TOP NUM DEN: the figures of PROGRAM in full screen,
 # whose picture starts at (LEFT, TOP) and shows frame pixel x at LEFT + x *
 # NUM / DEN; prints "menu strokes".
@@ -389,7 +374,7 @@ full_screen() {
   # shellcheck disable=SC2046
   xdotool mousemove --window "$wid" $(fp 5 5)
   sleep 2
-  menu="$(cpu_for)"
+  menu="$(cpu_over "$secs" 3)"
   # shellcheck disable=SC2046
   xdotool mousemove --window "$wid" $(fp 400 235)
   sleep 0.1
@@ -405,7 +390,7 @@ full_screen() {
    done) &
   local flier=$!
   sleep 1
-  strokes="$(cpu_for)"
+  strokes="$(cpu_over "$secs" 3)"
   wait "$flier" || true
   # shellcheck disable=SC2046
   [ "$("$probe" pixel qelvaro $(fp 5 595))" != "$SKY" ] || echo "full screen: no level in play at the end" >&2
