@@ -29,7 +29,13 @@ const char kUsage[] =
     "\n"
     "Options:\n"
     "  --help     print this text and exit\n"
-    "  --version  print the version and exit\n";
+    "  --version  print the version and the licence and exit\n";
+
+// The second line of --version: the game's licence and those of the glyph
+// data it draws its text with (docs/copyright has the notices in full).
+#define QELVARO_LICENCE_LINE                                                             \
+    "Copyright 2026 Qelvaro developers; MIT licence. Glyphs: Liberation Sans (OFL-1.1), " \
+    "Droid Sans Fallback (Apache-2.0).\n"
 
 // An argument as the ignore line shows it: quoted, with bytes that would
 // break the line or the terminal (controls, DEL) as \xNN, so the notice
@@ -54,7 +60,7 @@ CommandLineAnswer ReadCommandLine(int argc, const char* const argv[]) {
     if (argc <= 1) return {true, 0, "", ""};
     if (argc == 2 && std::strcmp(argv[1], "--help") == 0) return {false, 0, kUsage, ""};
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-        return {false, 0, "qelvaro " QELVARO_VERSION "\n", ""};
+        return {false, 0, "qelvaro " QELVARO_VERSION "\n" QELVARO_LICENCE_LINE, ""};
     }
     // A game takes no arguments: whatever a launcher, file manager or script
     // passed along is named on stderr and the game starts all the same.

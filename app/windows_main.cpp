@@ -9,6 +9,7 @@
 #include "platform/win32/win32_backend.h"
 
 extern "C" int wmain(int argc, wchar_t* argv[]) {
+    Win32LoadOnlySystemDlls();
     const std::vector<std::string> args = Win32ArgumentsUtf8(argc, argv);
     std::vector<const char*> argp;
     for (const std::string& a : args) argp.push_back(a.c_str());

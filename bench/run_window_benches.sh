@@ -26,6 +26,12 @@
 #   7. reaction          a pointer move onto the start button to the frame
 #                        showing it lit (x11_probe react), median of 21; with
 #                        REACTION_BEFORE=PROGRAM the same for that build too
+#   8. full screen       utime+stime over IDLE_SECONDS each of qelvaro in full
+#                        screen (F11) on a 1920 x 1080 screen with a window
+#                        manager (the picture 1440 x 1080, 1.8x): the main
+#                        menu at rest, and play with the drone flown by arrow
+#                        strokes; with FULL_BEFORE=PROGRAM the same for a
+#                        build that shows the frame 1x there (whole-number)
 #
 #   bash bench/run_window_benches.sh [BUILD_DIR]   (default build/window-bench)
 #   ONLY="3 4" bash bench/run_window_benches.sh ...  runs only those measurements
@@ -35,7 +41,7 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${1:-$root/build/window-bench}"
 runs="${RUNS:-5}"
-chosen=" ${ONLY:-1 2 3 4 5 6 7} "
+chosen=" ${ONLY:-1 2 3 4 5 6 7 8} "
 measure() { [[ "$chosen" == *" $1 "* ]]; }
 
 for tool in Xvfb xdotool; do
@@ -83,6 +89,15 @@ wait_window() {
   echo "run_window_benches: no window titled $1" >&2; exit 1
 }
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+# cpu_over SECONDS DECIMALS -> percent of one core used by $pid over the next
+# SECONDS, with DECIMALS digits after the point.
+cpu_over() {
+  local a b
+  a="$(cpu_ticks "$pid")"
+  sleep "$1"
+  b="$(cpu_ticks "$pid")"
+  awk -v t=$((b - a)) -v hz="$hz" -v s="$1" -v d="$2" 'BEGIN {printf "%.*f", d, 100 * t / hz / s}'
+}
 hwm_kb() { awk '/^VmHWM:/ {print $2}' "/proc/$1/status"; }
 median() { sort -n | awk '{a[NR] = $1} END {print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2}'; }
 stop() { kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; pid=""; }
@@ -130,12 +145,10 @@ idle() {  # idle TITLE PROGRAM -> percent of one core
   # would send the game nothing, so a button under the pointer stays lit).
   xdotool mousemove --window "$(xdotool search --name "^$1\$" | head -1)" 5 5
   sleep 2
-  local a b
-  a="$(cpu_ticks "$pid")"
-  sleep 10
-  b="$(cpu_ticks "$pid")"
+  local cpu
+  cpu="$(cpu_over 10 2)"
   stop
-  awk -v t=$((b - a)) -v hz="$hz" 'BEGIN {printf "%.2f", 100 * t / hz / 10}'
+  echo "$cpu"
 }
 idle_game="$(idle qelvaro "$game")"
 idle_min="$(idle minimal_sdl "$minimal")"
@@ -216,14 +229,6 @@ fi
 if measure 5; then
 echo
 echo "== 5. magnified window: CPU over 10 s, 3x against 1x =="
-# cpu_over10 -> percent of one core used by $pid over the next 10 s.
-cpu_over10() {
-  local a b
-  a="$(cpu_ticks "$pid")"
-  sleep 10
-  b="$(cpu_ticks "$pid")"
-  awk -v t=$((b - a)) -v hz="$hz" 'BEGIN {printf "%.2f", 100 * t / hz / 10}'
-}
 # magnified SCALE LEFT TOP: the idle-menu and play figures of the game in a
 # window showing the frame at SCALE from (LEFT, TOP), on the server running.
 magnified() {
@@ -234,7 +239,7 @@ magnified() {
   wid="$(xdotool search --name '^qelvaro$' | head -1)"
   xdotool mousemove --window "$wid" $((l + s * 5)) $((t + s * 5))   # on the sky: no button lit
   sleep 2
-  idle_cpu="$(cpu_over10)"
+  idle_cpu="$(cpu_over 10 2)"
   # Start (level 1) at its place in the magnified window, held as a press.
   xdotool mousemove --window "$wid" $((l + s * 400)) $((t + s * 235))
   sleep 0.1
@@ -253,7 +258,7 @@ magnified() {
    done) &
   local flier=$!
   sleep 1
-  play_cpu="$(cpu_over10)"
+  play_cpu="$(cpu_over 10 2)"
   wait "$flier" || true
   local shown
   shown="$("$probe" pixel qelvaro $((l + s * 5)) $((t + s * 595)))"
@@ -274,13 +279,6 @@ if measure 6; then
 echo
 secs="${IDLE_SECONDS:-60}"
 echo "== 6. resting screens: CPU over $secs s each (utime + stime) =="
-cpu_over() {  # cpu_over -> percent of one core used by $pid over the next $secs s
-  local a b
-  a="$(cpu_ticks "$pid")"
-  sleep "$secs"
-  b="$(cpu_ticks "$pid")"
-  awk -v t=$((b - a)) -v hz="$hz" -v s="$secs" 'BEGIN {printf "%.3f", 100 * t / hz / s}'
-}
 click() {  # click X Y in frame pixels at scale $s, then the pointer back onto the sky
   xdotool mousemove --window "$wid" $((s * $1)) $((s * $2))
   sleep 0.1
@@ -298,13 +296,13 @@ resting() {  # resting SCALE: one line of figures at that scale
   wid="$(xdotool search --name '^qelvaro$' | head -1)"
   xdotool mousemove --window "$wid" $((s * 5)) $((s * 5))
   sleep 2
-  menu="$(cpu_over)"
-  click 400 305; levels="$(cpu_over)"
-  click 400 475; click 400 375; guide="$(cpu_over)"
+  menu="$(cpu_over "$secs" 3)"
+  click 400 305; levels="$(cpu_over "$secs" 3)"
+  click 400 475; click 400 375; guide="$(cpu_over "$secs" 3)"
   click 400 300; click 400 235
   # The pointer on the sky moved nothing during play; wait out the cool-down
   # the start left (the wave is ready at once, and stays so).
-  rest="$(cpu_over)"
+  rest="$(cpu_over "$secs" 3)"
   xdotool windowfocus --sync "$wid"
   (end=$((SECONDS + secs + 2)); while [ "$SECONDS" -lt "$end" ]; do
      xdotool keydown Left; sleep 0.12; xdotool keyup Left
@@ -312,7 +310,7 @@ resting() {  # resting SCALE: one line of figures at that scale
    done) &
   local flier=$!
   sleep 1
-  strokes="$(cpu_over)"
+  strokes="$(cpu_over "$secs" 3)"
   wait "$flier" || true
   stop
   "$build/tests/window/screen_driver" victory >/dev/null 2>&1 &
@@ -320,13 +318,13 @@ resting() {  # resting SCALE: one line of figures at that scale
   wait_window screen_driver
   xdotool mousemove --window "$(xdotool search --name '^screen_driver$' | head -1)" $((s * 5)) $((s * 5))
   sleep 2
-  victory="$(cpu_over)"
+  victory="$(cpu_over "$secs" 3)"
   stop
   "$minimal" wait >/dev/null 2>&1 &
   pid=$!
   wait_window minimal_sdl
   sleep 2
-  waiting="$(cpu_over)"
+  waiting="$(cpu_over "$secs" 3)"
   stop
   printf "%sx  main menu %s  level selection %s  guide %s  victory %s  play at rest %s  arrow strokes %s  minimal waiting %s  (%% of one core)\n" \
     "$s" "$menu" "$levels" "$guide" "$victory" "$rest" "$strokes" "$waiting"
@@ -364,6 +362,63 @@ reaction() {  # reaction PROGRAM -> median ms of 21 moves, the samples on stderr
 }
 echo "this build              $(reaction "$game") ms"
 if [ -n "${REACTION_BEFORE:-}" ]; then echo "REACTION_BEFORE build   $(reaction "$REACTION_BEFORE") ms"; fi
+fi
+
+if measure 8; then
+echo
+secs="${IDLE_SECONDS:-60}"
+echo "== 8. full screen on 1920 x 1080: CPU over $secs s each (utime + stime) =="
+# full_screen PROGRAM LEFT TOP NUM DEN: the figures of PROGRAM in full screen,
+# whose picture starts at (LEFT, TOP) and shows frame pixel x at LEFT + x *
+# NUM / DEN; prints "menu strokes".
+full_screen() {
+  local l="$2" t="$3" num="$4" den="$5" menu strokes size=""
+  fp() { echo $((l + (2 * $1 + 1) * num / (2 * den))) $((t + (2 * $2 + 1) * num / (2 * den))); }
+  "$1" >/dev/null 2>&1 &
+  pid=$!
+  wait_window qelvaro
+  wid="$(xdotool search --name '^qelvaro$' | head -1)"
+  xdotool windowfocus --sync "$wid"
+  xdotool key F11
+  for _ in $(seq 1 100); do size="$("$probe" size qelvaro)"; [ "$size" = 1920x1080 ] && break; sleep 0.05; done
+  [ "$size" = 1920x1080 ] || echo "full screen: the window is $size" >&2
+  # shellcheck disable=SC2046
+  xdotool mousemove --window "$wid" $(fp 5 5)
+  sleep 2
+  menu="$(cpu_over "$secs" 3)"
+  # shellcheck disable=SC2046
+  xdotool mousemove --window "$wid" $(fp 400 235)
+  sleep 0.1
+  xdotool mousedown 1
+  sleep 0.1
+  xdotool mouseup 1
+  # shellcheck disable=SC2046
+  xdotool mousemove --window "$wid" $(fp 5 5)
+  sleep 1
+  (end=$((SECONDS + secs + 2)); while [ "$SECONDS" -lt "$end" ]; do
+     xdotool keydown Left; sleep 0.12; xdotool keyup Left
+     xdotool keydown Right; sleep 0.08; xdotool keyup Right
+   done) &
+  local flier=$!
+  sleep 1
+  strokes="$(cpu_over "$secs" 3)"
+  wait "$flier" || true
+  # shellcheck disable=SC2046
+  [ "$("$probe" pixel qelvaro $(fp 5 595))" != "$SKY" ] || echo "full screen: no level in play at the end" >&2
+  stop
+  echo "$menu $strokes"
+}
+stop_xvfb
+start_xvfb 1920x1080x24
+start_wm || { echo "run_window_benches: evilwm did not start" >&2; exit 1; }
+read -r menu strokes <<<"$(full_screen "$game" 240 0 9 5)"
+echo "this build (1440 x 1080 from 240, 1.8x)   main menu $menu %   arrow strokes $strokes % of one core"
+if [ -n "${FULL_BEFORE:-}" ]; then
+  read -r menu strokes <<<"$(full_screen "$FULL_BEFORE" 560 240 1 1)"
+  echo "FULL_BEFORE build (800 x 600 from 560, 1x) main menu $menu %   arrow strokes $strokes % of one core"
+fi
+stop_xvfb
+start_xvfb
 fi
 
 echo

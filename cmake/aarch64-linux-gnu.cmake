@@ -19,3 +19,25 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64-static -L /usr/aarch64-linux-gnu)
+
+# The game itself, for the arm64 Debian package (scripts/release.sh): with
+# -DQELVARO_ARM64_ROOT=DIR, a root of Debian's arm64 packages made by
+# scripts/arm64_root.bash, SDL2 is found there (its pkg-config file, headers
+# and library), the linker resolves SDL2's own libraries there, and the
+# programs run under qemu with that root's libraries.
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES QELVARO_ARM64_ROOT)
+if(QELVARO_ARM64_ROOT)
+  list(APPEND CMAKE_FIND_ROOT_PATH ${QELVARO_ARM64_ROOT})
+  set(ENV{PKG_CONFIG_LIBDIR} "${QELVARO_ARM64_ROOT}/usr/lib/aarch64-linux-gnu/pkgconfig:${QELVARO_ARM64_ROOT}/usr/share/pkgconfig")
+  set(ENV{PKG_CONFIG_SYSROOT_DIR} "${QELVARO_ARM64_ROOT}")
+  # The multiarch headers (SDL2's configuration) a native compiler finds by itself.
+  set(CMAKE_CXX_STANDARD_INCLUDE_DIRECTORIES "${QELVARO_ARM64_ROOT}/usr/include/aarch64-linux-gnu")
+  # No run path into the root: the programs find their libraries where the
+  # target keeps them (qemu is told with LD_LIBRARY_PATH), and a path of
+  # the build machine in the program would also make it differ by clone.
+  set(CMAKE_SKIP_BUILD_RPATH ON)
+  # On every link line, whatever linker flags the caller gives.
+  set(CMAKE_CXX_STANDARD_LIBRARIES "-Wl,-rpath-link,${QELVARO_ARM64_ROOT}/usr/lib/aarch64-linux-gnu:${QELVARO_ARM64_ROOT}/lib/aarch64-linux-gnu:${QELVARO_ARM64_ROOT}/usr/lib/aarch64-linux-gnu/pulseaudio")
+  set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64-static -L ${QELVARO_ARM64_ROOT}
+      -E LD_LIBRARY_PATH=/lib/aarch64-linux-gnu:/usr/lib/aarch64-linux-gnu)
+endif()

@@ -42,6 +42,16 @@ QELVARO_WINDOWS_PACKAGES=(
   g++-mingw-w64-x86-64 nsis zip
 )
 
+# What the release (scripts/release.sh) adds to the lists above: git, for
+# the commit's time and the source archive; and for `release.sh --verify`,
+# diffoscope (its small variant), which shows how two files differ.
+QELVARO_RELEASE_PACKAGES=(
+  git
+)
+QELVARO_VERIFY_PACKAGES=(
+  diffoscope-minimal
+)
+
 # What testing the Windows version adds: Wine, which runs the tests, the
 # game and the installer (Debian runs 64-bit programs with `wine`), and
 # unzip for the installer test.

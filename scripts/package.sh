@@ -10,17 +10,9 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$root/scripts/deps.sh"
 qelvaro_install_deps "${QELVARO_GAME_PACKAGES[@]}" "${QELVARO_PACKAGE_PACKAGES[@]}"
+source "$root/scripts/package_build.bash"
 echo "== building the game in build/package-build =="
-# With Debian's hardening flags, as its own packages are built (stack
-# protector, fortified libc calls, read-only relocations); Release's -O3
-# comes after their -O2 and wins.
-export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-flags() { (cd "$root" && dpkg-buildflags --get "$1"); }
-cmake -S "$root" -B "$root/build/package-build" -DCMAKE_BUILD_TYPE=Release \
-      -DQELVARO_TESTS=OFF -DQELVARO_BENCH=OFF \
-      -DCMAKE_CXX_FLAGS="$(flags CPPFLAGS) $(flags CXXFLAGS)" \
-      -DCMAKE_EXE_LINKER_FLAGS="$(flags LDFLAGS)" >/dev/null
-cmake --build "$root/build/package-build" -j"$(nproc)"
+qelvaro_build_package_game "$root" "$root/build/package-build"
 echo "== packing =="
 deb="$(bash "$root/scripts/make_deb.sh" "$root/build/package-build" "$root/build/package")"
 echo "== lintian ${deb#"$root"/} =="

@@ -7,6 +7,8 @@
 # build/aarch64, and run by ctest under qemu-aarch64-static: the replay
 # fixtures must hold there as recorded, and reference_frames must write the
 # same bytes as the release build's. The soak stays native (ctest -LE soak).
+# Then the arm64 Debian package, its game under qemu on the X server
+# (tests/package/arm64_deb.sh).
 #
 # Sourced by scripts/test.sh, which calls stage_aarch64 in a subshell with
 # root, jobs and release_dir (built with the tests) set; the packages are
@@ -44,7 +46,42 @@ stage_aarch64() {
   local status=0
   (cd "$dir" && ctest --output-on-failure --no-tests=error -j"$jobs" -LE soak --timeout 600 | tee "$dir/ctest.log") ||
     status=$?
-  # ctest's summary again, as the stage's last line.
-  grep -E '^[0-9]+% tests passed' "$dir/ctest.log" || echo "0 passed, 1 failed (ctest gave no summary)"
+  local passed=0 failed=1 summary
+  summary="$(grep -E '^[0-9]+% tests passed' "$dir/ctest.log" || true)"
+  if [[ "$summary" =~ ([0-9]+)\ tests?\ failed\ out\ of\ ([0-9]+) ]]; then
+    failed=${BASH_REMATCH[1]} passed=$((BASH_REMATCH[2] - BASH_REMATCH[1]))
+  fi
+
+  # The arm64 package as scripts/release.sh makes it: the game cross-built
+  # against the arm64 root (downloaded once, kept in build/arm64) with the
+  # glyph table, packed by make_deb.sh; tests/package/arm64_deb.sh runs it
+  # under qemu on the test command's X server, beside an amd64 package of
+  # the release build.
+  echo "== aarch64: the arm64 package in build/aarch64-package =="
+  source "$root/scripts/arm64_root.bash"
+  source "$root/scripts/package_build.bash"
+  local package_status=0 arm64_deb amd64_deb
+  if qelvaro_arm64_root "$root/build/arm64" &&
+     DEB_HOST_ARCH=arm64 qelvaro_build_package_game "$root" "$root/build/aarch64-package" \
+       --toolchain "$root/cmake/aarch64-linux-gnu.cmake" -DQELVARO_ARM64_ROOT="$root/build/arm64/root" \
+       -DQELVARO_GLYPH_TABLE="$dir/glyph_table.inc" &&
+     cmake --build "$release_dir" --target qelvaro manpage x11_probe -j"$jobs" >/dev/null; then
+    rm -rf "$dir/debs"
+    arm64_deb="$(bash "$root/scripts/make_deb.sh" "$root/build/aarch64-package" "$dir/debs")" &&
+      amd64_deb="$(bash "$root/scripts/make_deb.sh" "$release_dir" "$dir/debs")" &&
+      X11_PROBE="$release_dir/tests/window/x11_probe" \
+        bash "$root/tests/package/arm64_deb.sh" "$arm64_deb" "$amd64_deb" "$root/build/arm64/root" \
+        "$dir/native-frames" || package_status=$?
+  else
+    package_status=1
+  fi
+  if [ "$package_status" = 0 ]; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+    echo "FAILED: the arm64 package"
+    status=1
+  fi
+  echo "$passed passed, $failed failed"
   return "$status"
 }

@@ -2,9 +2,9 @@
 # SPDX-License-Identifier: MIT
 # The Windows stage of the test command (sourced by scripts/test.sh, which
 # calls stage_windows in a subshell with root, jobs and release_dir set): the
-# game and its world and game tests cross-built with MinGW-w64 into
-# build/windows-test, with the text of the glyph table the release build's
-# bake_glyphs writes; the tests run under Wine (ctest); then the real
+# game, its world and game tests and its controller test cross-built with
+# MinGW-w64 into build/windows-test, with the text of the glyph table the
+# release build's bake_glyphs writes; the tests run under Wine (ctest); then the real
 # qelvaro.exe under Wine on an X server of its own with a window manager,
 # held to the release build's headless frames (tests/windows/). Wine gets a
 # fresh prefix in the build folder, made once per run.
@@ -44,7 +44,7 @@ stage_windows() {
   cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
         -DCMAKE_BUILD_TYPE=Release -DQELVARO_TESTS=ON -DQELVARO_GLYPH_TABLE="$build/glyph_table.inc" \
         >/dev/null || return 1
-  cmake --build "$build" --target qelvaro world_tests game_tests -j"$jobs" || return 1
+  cmake --build "$build" --target qelvaro world_tests game_tests win32_gamepad_test -j"$jobs" || return 1
 
   echo "== Windows: a fresh Wine prefix in build/windows-test/wineprefix ($((SECONDS - t0)) s so far) =="
   export WINEPREFIX="$build/wineprefix" WINEDEBUG=-all
@@ -79,6 +79,8 @@ stage_windows() {
   "$release_dir/tests/reference_frames" "$reference" >/dev/null || return 1
   export X11_PROBE="$release_dir/tests/window/x11_probe" SMOKE_WINDOW="$release_dir/tests/window/smoke_window"
   local exe="$build/qelvaro.exe"
+  source "$root/scripts/windows_build.bash"
+  stage_windows_run "qelvaro.exe imports only KnownDLLs and keeps ASLR and DEP" qelvaro_check_windows_exe "$exe"
   stage_windows_run "the game in a 1024x768 screen" bash "$root/tests/windows/wine_game.sh" "$exe" "$reference"
   stage_windows_run "the game on a 3840x2160 screen" \
     bash "$root/tests/windows/wine_window_scale.sh" "$exe" "$reference"

@@ -23,7 +23,8 @@
 #             windows_installer (the zip and the NSIS installer, installed
 #             and uninstalled under Wine) and aarch64 (the game library and
 #             its headless tests cross-built for 64-bit ARM, run under
-#             qemu-user).
+#             qemu-user; then the arm64 package, its game under qemu on the
+#             X server).
 #   sanitize  Debug build with the game library at -O1, ASan + UBSan, in
 #             build/sanitize, with QELVARO_PLAIN_PIXELS (the plain C++ pixel
 #             loops); the same tests but the benchmarks (valgrind_play skips

@@ -81,4 +81,19 @@ TEST(CommandLineText, VersionIsThreeNumbersAndHelpListsEveryControl) {
     EXPECT_EQ(help.back(), '\n');
 }
 
+// --version: the version line, then the licences in one more line: the
+// game's and those of the fonts its glyphs come from.
+TEST(CommandLineText, VersionNamesTheLicencesInOneLine) {
+    const char* argv[] = {"qelvaro", "--version", nullptr};
+    std::string out = ReadCommandLine(2, argv).out;
+    ASSERT_TRUE(StartsWith(out, kVersionLine)) << out;
+    std::string licence = out.substr(kVersionLine.size());
+    ASSERT_FALSE(licence.empty());
+    EXPECT_EQ(licence.find('\n'), licence.size() - 1) << licence;
+    for (const char* want : {"MIT licence", "Qelvaro developers", "Liberation Sans (OFL-1.1)",
+                             "Droid Sans Fallback (Apache-2.0)"}) {
+        EXPECT_NE(licence.find(want), std::string::npos) << want;
+    }
+}
+
 }  // namespace

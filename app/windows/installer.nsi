@@ -2,6 +2,7 @@
 ; SPDX-License-Identifier: MIT
 ; The Windows installer, built by scripts/windows.sh with makensis:
 ;   makensis -DVERSION=1.0.0 -DEXE=path\qelvaro.exe -DREADME=path\README.txt
+;            -DLICENSE=path\LICENSE.txt -DNOTICES=path\THIRD-PARTY-NOTICES.txt
 ;            -DOUTFILE=path\qelvaro-1.0.0-win64-setup.exe app/windows/installer.nsi
 ; A 64-bit installer (a 32-bit one does not start where Windows has no 32-bit
 ; layer) that installs for the current user alone, without administrator
@@ -19,6 +20,8 @@
 !insertmacro REQUIRE VERSION
 !insertmacro REQUIRE EXE
 !insertmacro REQUIRE README
+!insertmacro REQUIRE LICENSE
+!insertmacro REQUIRE NOTICES
 !insertmacro REQUIRE OUTFILE
 
 Target amd64-unicode
@@ -62,6 +65,8 @@ Section
   SetOutPath "$INSTDIR"
   File "/oname=qelvaro.exe" "${EXE}"
   File "/oname=README.txt" "${README}"
+  File "/oname=LICENSE.txt" "${LICENSE}"
+  File "/oname=THIRD-PARTY-NOTICES.txt" "${NOTICES}"
   WriteUninstaller "$INSTDIR\uninstall.exe"
   CreateShortcut "$SMPROGRAMS\${APP}.lnk" "$INSTDIR\qelvaro.exe" "" "$INSTDIR\qelvaro.exe" 0
 
@@ -84,6 +89,8 @@ Section "Uninstall"
   Delete "$SMPROGRAMS\${APP}.lnk"
   Delete "$INSTDIR\qelvaro.exe"
   Delete "$INSTDIR\README.txt"
+  Delete "$INSTDIR\LICENSE.txt"
+  Delete "$INSTDIR\THIRD-PARTY-NOTICES.txt"
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"
   DeleteRegKey HKCU "${UNINSTALL_KEY}"

@@ -36,7 +36,11 @@ target_link_libraries(qelvaro PRIVATE game)
 # --no-insert-timestamp: the same sources give the same qelvaro.exe, byte for
 # byte (the linker would stamp the build time into the PE header).
 target_compile_options(qelvaro PRIVATE -municode)
-target_link_options(qelvaro PRIVATE -municode -mwindows -Wl,--no-insert-timestamp)
+# --dynamicbase, --high-entropy-va, --nxcompat: ASLR at high entropy and DEP,
+# whatever the linker's defaults (scripts/windows_build.bash checks the
+# header).
+target_link_options(qelvaro PRIVATE -municode -mwindows -Wl,--no-insert-timestamp
+                    -Wl,--dynamicbase,--high-entropy-va,--nxcompat)
 
 # The pace of play in the Win32 window and the level-3 frame
 # (bench/run_wine_benches.sh): the benchmarks of a Windows build, which has

@@ -8,8 +8,8 @@
 // Frames go to the window's own surface (no renderer, no GPU): the surface
 // words already have the window surface's usual XRGB8888 layout. The frame
 // keeps its size; a larger window shows it magnified by a whole number,
-// centred on black (platform/window_fit.h), and pointer positions are mapped
-// back into it.
+// full screen as large as the screen allows, centred on black
+// (platform/window_fit.h), and pointer positions are mapped back into it.
 #include "platform/sdl/sdl_backend.h"
 
 #include <SDL.h>
@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/gamepad.h"
 #include "platform/input.h"
 #include "platform/utf8.h"
 #include "platform/window_fit.h"
@@ -39,17 +40,19 @@ struct SdlState {
     // The frame's size, as opened.
     int frameWidth = 0;
     int frameHeight = 0;
-    // Where the frame sits in the surface: magnified by a whole number, centred.
-    FrameFit fit{1, 0, 0};
+    // Where the frame sits in the surface, and what draws it there.
+    FrameFit fit{1, 0, 0, 0, 0};
+    FrameScaler scaler;
     // The last frame shown, what the next one is compared with and what is
     // shown again when the window system lost the window's contents. At scale
     // 1 in a surface of the frame's layout (the usual case at 800 x 600) it
     // lives in the window surface itself: no second copy of 1.9 MB. Otherwise
-    // it lives in `frame` and its changed rectangles are magnified or
-    // converted from there into the surface at each present.
+    // it lives in `frame` and what its changed rectangles reach of the
+    // picture is drawn or converted from there into the surface at each
+    // present.
     bool haveShown = false;
     std::vector<uint32_t> frame;
-    // One magnified row before conversion, for surfaces of another layout.
+    // One row of the picture before conversion, for surfaces of another layout.
     std::vector<uint32_t> row;
     uint32_t buttons = 0;  // SDL_BUTTON masks of the buttons down now
     // Scan codes of keys that toggled full screen: their repeats and release
@@ -118,46 +121,46 @@ uint32_t* ShownRow(int y) {
     return g_sdl.frame.data() + static_cast<size_t>(y) * g_sdl.frameWidth;
 }
 
-// The part of frame rectangle r that the surface shows (all of it unless the
-// window is smaller than the frame); false when none.
-bool VisiblePart(const SDL_Rect& r, SDL_Rect* part) {
-    const int w = (g_sdl.surface->w - g_sdl.fit.left) / g_sdl.fit.scale, h = (g_sdl.surface->h - g_sdl.fit.top) / g_sdl.fit.scale;
-    const SDL_Rect bounds{0, 0, w < g_sdl.frameWidth ? w : g_sdl.frameWidth, h < g_sdl.frameHeight ? h : g_sdl.frameHeight};
-    return SDL_IntersectRect(&r, &bounds, part) == SDL_TRUE;
+// The surface pixels whose colour frame rectangle r takes part in, cut to
+// the surface (a window smaller than the frame shows part of it); false
+// when none.
+bool WindowPart(const SDL_Rect& r, SDL_Rect* part) {
+    const PixelRect p = g_sdl.scaler.Reach(r.x, r.y, r.w, r.h);
+    const SDL_Rect inWindow{g_sdl.fit.left + p.x, g_sdl.fit.top + p.y, p.w, p.h};
+    const SDL_Rect bounds{0, 0, g_sdl.surface->w, g_sdl.surface->h};
+    return SDL_IntersectRect(&inWindow, &bounds, part) == SDL_TRUE;
 }
 
-// Where frame rectangle r lands in the window.
-SDL_Rect InWindow(const SDL_Rect& r) {
-    const int s = g_sdl.fit.scale;
-    return SDL_Rect{g_sdl.fit.left + r.x * s, g_sdl.fit.top + r.y * s, r.w * s, r.h * s};
-}
-
-// Writes frame rectangle r from g_sdl.frame into a surface that does not hold
-// the frame directly: magnified, and converted when the surface has another
-// layout.
+// Draws what frame rectangle r reaches of the picture from g_sdl.frame into
+// a surface that does not hold the frame directly, converted when the
+// surface has another layout.
 void WriteFromFrame(const SDL_Rect& frameRect) {
-    SDL_Rect r;
-    if (!VisiblePart(frameRect, &r)) return;
+    SDL_Rect d;
+    if (!WindowPart(frameRect, &d)) return;
     if (SDL_MUSTLOCK(g_sdl.surface) && SDL_LockSurface(g_sdl.surface) != 0) return;
-    const int s = g_sdl.fit.scale;
-    const uint32_t* from = g_sdl.frame.data() + static_cast<size_t>(r.y) * g_sdl.frameWidth + r.x;
-    uint8_t* to = SurfaceAt(g_sdl.fit.left + r.x * s, g_sdl.fit.top + r.y * s);
+    const PixelRect r{d.x - g_sdl.fit.left, d.y - g_sdl.fit.top, d.w, d.h};
+    uint8_t* to = SurfaceAt(d.x, d.y);
     if (g_sdl.surface->format->format == SDL_PIXELFORMAT_XRGB8888 && g_sdl.surface->pitch % 4 == 0) {
-        ScalePixels(from, g_sdl.frameWidth, r.w, r.h, s, reinterpret_cast<uint32_t*>(to), g_sdl.surface->pitch / 4);
+        g_sdl.scaler.Draw(g_sdl.frame.data(), g_sdl.frameWidth, r, reinterpret_cast<uint32_t*>(to),
+                          g_sdl.surface->pitch / 4);
     } else {
-        const int w = r.w * s;
-        const size_t rowBytes = static_cast<size_t>(w) * g_sdl.surface->format->BytesPerPixel;
-        g_sdl.row.resize(static_cast<size_t>(w));
-        for (int y = 0; y < r.h; ++y, from += g_sdl.frameWidth) {
-            ScaleRow(from, r.w, s, g_sdl.row.data());
-            uint8_t* first = to;
-            SDL_ConvertPixels(w, 1, SDL_PIXELFORMAT_XRGB8888, g_sdl.row.data(), w * 4, g_sdl.surface->format->format, first,
-                              g_sdl.surface->pitch);
-            to += g_sdl.surface->pitch;
-            for (int i = 1; i < s; ++i, to += g_sdl.surface->pitch) std::memcpy(to, first, rowBytes);
+        g_sdl.row.resize(static_cast<size_t>(r.w));
+        for (int y = 0; y < r.h; ++y, to += g_sdl.surface->pitch) {
+            g_sdl.scaler.Draw(g_sdl.frame.data(), g_sdl.frameWidth, PixelRect{r.x, r.y + y, r.w, 1}, g_sdl.row.data(),
+                              r.w);
+            SDL_ConvertPixels(r.w, 1, SDL_PIXELFORMAT_XRGB8888, g_sdl.row.data(), r.w * 4,
+                              g_sdl.surface->format->format, to, g_sdl.surface->pitch);
         }
     }
     if (SDL_MUSTLOCK(g_sdl.surface)) SDL_UnlockSurface(g_sdl.surface);
+}
+
+// Where the frame goes in a window of that size: magnified by a whole
+// number in a window, as large as it fits in full screen.
+FrameFit FitFor(int width, int height) {
+    const bool full = g_sdl.window && (SDL_GetWindowFlags(g_sdl.window) & SDL_WINDOW_FULLSCREEN) != 0;
+    return full ? FillFrame(width, height, g_sdl.frameWidth, g_sdl.frameHeight)
+                : FitFrame(width, height, g_sdl.frameWidth, g_sdl.frameHeight);
 }
 
 // Fetches the window surface (at start, or again once a size change made the
@@ -181,8 +184,9 @@ void FetchSurface() {
         g_sdl.haveShown = false;
         return;
     }
-    g_sdl.fit = FitFrame(g_sdl.surface->w, g_sdl.surface->h, g_sdl.frameWidth, g_sdl.frameHeight);
-    if (g_sdl.surface->w > g_sdl.fit.scale * g_sdl.frameWidth || g_sdl.surface->h > g_sdl.fit.scale * g_sdl.frameHeight)
+    g_sdl.fit = FitFor(g_sdl.surface->w, g_sdl.surface->h);
+    g_sdl.scaler.Prepare(g_sdl.fit, g_sdl.frameWidth, g_sdl.frameHeight);
+    if (g_sdl.surface->w > g_sdl.fit.width || g_sdl.surface->h > g_sdl.fit.height)
         SDL_FillRect(g_sdl.surface, nullptr, SDL_MapRGB(g_sdl.surface->format, 0, 0, 0));
     if (!g_sdl.haveShown) return;
     if (SurfaceHoldsFrame(g_sdl.surface, g_sdl.fit)) {
@@ -285,7 +289,7 @@ ExMessage BaseMessage(uint16_t message) {
 void PushMouse(uint16_t message, int x, int y, int wheel = 0) {
     int windowWidth = 0, windowHeight = 0;
     SDL_GetWindowSize(g_sdl.window, &windowWidth, &windowHeight);
-    const FrameFit fit = FitFrame(windowWidth, windowHeight, g_sdl.frameWidth, g_sdl.frameHeight);
+    const FrameFit fit = FitFor(windowWidth, windowHeight);
     if (!WindowToFrame(fit, g_sdl.frameWidth, g_sdl.frameHeight, x, y, &x, &y)) return;
     ExMessage ev = BaseMessage(message);
     ev.lbutton = (g_sdl.buttons & SDL_BUTTON_LMASK) != 0;
@@ -340,6 +344,9 @@ bool TakeFullScreenKey(const SDL_KeyboardEvent& key, bool down) {
     g_sdl.keyTaken[code] = true;
     const bool full = (SDL_GetWindowFlags(g_sdl.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
     SDL_SetWindowFullscreen(g_sdl.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    // The picture's rule changed with the flag, whether or not the size does.
+    g_sdl.surfaceStale = true;
+    ShowAgain();
     return true;
 }
 
@@ -423,47 +430,29 @@ bool LeavingMotion() {
 
 // ------------------------------------------------------------ gamepads ----
 
-// Gamepads press the keys a level reads, as the keyboard would: the d-pad
-// or the left stick past half its travel the arrows, the south button (A,
-// Cross) Space, the east button (B, Circle) or Back Escape. Pads come and go
-// while the game runs (SDL reports the ones present at start as added too).
-constexpr int kPadKeys[] = {VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT, VK_SPACE, VK_ESCAPE};
-constexpr int16_t kStickHalf = 16384;
-
-uint32_t PadBits(SDL_GameController* pad) {
+// Gamepads press the keys a level reads, as platform/gamepad.h's table
+// says. Pads come and go while the game runs (SDL reports the ones present
+// at start as added too).
+PadState ReadPad(SDL_GameController* pad) {
     auto button = [pad](SDL_GameControllerButton b) { return SDL_GameControllerGetButton(pad, b) != 0; };
-    const int x = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX);
-    const int y = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY);
-    uint32_t bits = 0;
-    if (button(SDL_CONTROLLER_BUTTON_DPAD_UP) || y < -kStickHalf) bits |= 1;
-    if (button(SDL_CONTROLLER_BUTTON_DPAD_DOWN) || y > kStickHalf) bits |= 2;
-    if (button(SDL_CONTROLLER_BUTTON_DPAD_LEFT) || x < -kStickHalf) bits |= 4;
-    if (button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT) || x > kStickHalf) bits |= 8;
-    if (button(SDL_CONTROLLER_BUTTON_A)) bits |= 16;
-    if (button(SDL_CONTROLLER_BUTTON_B) || button(SDL_CONTROLLER_BUTTON_BACK)) bits |= 32;
-    return bits;
+    PadState state{0, SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX),
+                   SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY)};
+    if (button(SDL_CONTROLLER_BUTTON_DPAD_UP)) state.buttons |= kPadUp;
+    if (button(SDL_CONTROLLER_BUTTON_DPAD_DOWN)) state.buttons |= kPadDown;
+    if (button(SDL_CONTROLLER_BUTTON_DPAD_LEFT)) state.buttons |= kPadLeft;
+    if (button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT)) state.buttons |= kPadRight;
+    if (button(SDL_CONTROLLER_BUTTON_A)) state.buttons |= kPadSouth;
+    if (button(SDL_CONTROLLER_BUTTON_B)) state.buttons |= kPadEast;
+    if (button(SDL_CONTROLLER_BUTTON_BACK)) state.buttons |= kPadBack;
+    return state;
 }
 
 // Tells the game what changed between the keys the pads hold now and those
 // it was told about.
 void SyncPadKeys() {
     uint32_t now = 0;
-    for (SDL_GameController* pad : g_sdl.pads) now |= PadBits(pad);
-    for (size_t i = 0; i < sizeof kPadKeys / sizeof kPadKeys[0]; ++i) {
-        const uint32_t bit = 1u << i;
-        if (((now ^ g_sdl.padHeld) & bit) == 0) continue;
-        const bool down = (now & bit) != 0;
-        const KeyCode info = KeyFromVk(kPadKeys[i], false, false);
-        InputSetKeyHeld(info.vk, down);
-        ExMessage ev = BaseMessage(down ? WM_KEYDOWN : WM_KEYUP);
-        ev.vkcode = static_cast<uint8_t>(info.vk);
-        ev.scancode = info.scancode;
-        ev.extended = info.extended;
-        ev.prevdown = !down;
-        InputPush(ev);
-        if (down && info.vk == VK_ESCAPE) PushChar(VK_ESCAPE);
-    }
-    g_sdl.padHeld = now;
+    for (SDL_GameController* pad : g_sdl.pads) now |= PadKeys(ReadPad(pad));
+    NotePadKeys(&g_sdl.padHeld, now, PushPadKey);
 }
 
 void HandlePadEvent(const SDL_Event& e) {
@@ -537,8 +526,12 @@ void HandleEvent(const SDL_Event& e) {
     }
 }
 
+// Reads the gamepads (and looks for new ones) at every pump: SDL is told
+// not to do it inside its event wait, where it would wake every 3 s to
+// look, every millisecond while a pad is connected.
 void Pump() {
     if (!g_sdl.window) return;
+    if (SDL_WasInit(SDL_INIT_GAMECONTROLLER)) SDL_GameControllerUpdate();
     SDL_Event e;
     while (SDL_PollEvent(&e)) HandleEvent(e);
 }
@@ -584,7 +577,8 @@ bool Open(int width, int height, const char* title, char* error, int errorSize) 
         return false;
     }
     // Gamepads are a bonus: without them (no joystick support here) the
-    // game runs on the keyboard and mouse alone.
+    // game runs on the keyboard and mouse alone. Pump reads them.
+    SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     g_sdl.padHeld = 0;
     // Without a display SDL quietly falls back to a driver that shows nothing;
@@ -646,8 +640,8 @@ const uint32_t* LastShownFrame(int* pitch) {
 }
 
 // Shows what changed of a frame: copies the changed rectangles into the
-// last frame shown, magnifies them into the surface when it does not hold
-// that frame itself, and sends them to the window. A frame equal to the last
+// last frame shown, draws what they reach of the picture into the surface
+// when it does not hold that frame itself, and sends that to the window. A frame equal to the last
 // one reaches neither the window nor the X server, so a menu redrawn every
 // 10 ms with nothing moving stays idle.
 void Present(const uint32_t* pixels, int width, int height, const FrameChange& change) {
@@ -693,7 +687,7 @@ void Present(const uint32_t* pixels, int width, int height, const FrameChange& c
     int shown = 0;
     for (int i = 0; i < count; ++i) {
         SDL_Rect part;
-        if (VisiblePart(rects[i], &part)) rects[shown++] = InWindow(part);
+        if (WindowPart(rects[i], &part)) rects[shown++] = part;
     }
     if (shown > 0) ShowRects(rects, shown);
 }
@@ -741,6 +735,8 @@ void WaitEvent() {
 // Blocks in SDL's event wait (the X connection's file descriptor: no timer,
 // no wake-up) until an event brings input, handling window events as they
 // come; then sleeps on to the end of the period of ms the input came in.
+// With a gamepad connected, which makes no event of its own until read, it
+// wakes every period to read it.
 void Rest(uint32_t ms) {
     if (!g_sdl.window || ms == 0) {
         SleepFor(ms);
@@ -752,7 +748,10 @@ void Rest(uint32_t ms) {
     const int64_t period = int64_t{ms} * 1'000'000;
     while (InputActivity() == before) {
         SDL_Event e;
-        if (SDL_WaitEvent(&e)) {
+        if (!g_sdl.pads.empty()) {
+            if (SDL_WaitEventTimeout(&e, static_cast<int>(ms))) HandleEvent(e);
+            Pump();
+        } else if (SDL_WaitEvent(&e)) {
             HandleEvent(e);
         } else {
             // The wait itself failed: wake the game as a plain sleep would.

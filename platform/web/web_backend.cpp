@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/gamepad.h"
 #include "platform/input.h"
 #include "platform/utf8.h"
 
@@ -55,7 +56,7 @@ struct WebState {
     std::vector<uint32_t> rgba;
     bool haveShown = false;
     uint16_t buttons = 0;  // bit 0 left, 1 middle, 2 right: the buttons down now
-    uint32_t padHeld = 0;  // the gamepad keys held, as bits of kPadKeys
+    uint32_t padHeld = 0;  // the gamepad keys held, as bits of kPadKeys (platform/gamepad.h)
     // InputKeyReads() where the last pass ended, and whether that pass was
     // in play (NotePlaying).
     uint32_t keyReadsSeen = 0;
@@ -293,31 +294,27 @@ void NoteVirtualKey(int vk, bool down) {
     NoteKey(KeyFromVk(vk, false, false), down, false, false, false, 0);
 }
 
-// The gamepad keys, one bit each, in the order of kPadKeys.
-constexpr int kPadKeys[] = {VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT, VK_SPACE, VK_ESCAPE};
-
-// The keys the connected gamepads hold now, as bits of kPadKeys, from the
-// standard mapping: the d-pad (buttons 12 to 15) or the left stick past half
-// its travel for the arrows, the south button (0) for Space, the east button
-// (1) or Back/Select (8) for Escape. Gamepads are only read, never waited on:
-// the browser sends no event when a button changes.
-EM_JS(uint32_t, ReadGamepads, (), {
-    if (!navigator.getGamepads) return 0;
+// Pad `index` of the browser's list, read by its standard mapping into
+// out[0] (PadButton bits: the d-pad buttons 12 to 15, the south button 0,
+// the east button 1, Back/Select 8) and out[1], out[2] (the left stick,
+// -32767 to 32767, y downwards); platform/gamepad.h's table decides the
+// keys. Returns 1 for a connected pad, 0 for an empty place, -1 past the
+// list's end. Gamepads are only read, never waited on: the browser sends no
+// event when a button changes.
+EM_JS(int, ReadGamepad, (int index, int* out), {
+    if (!navigator.getGamepads) return -1;
     var pads = navigator.getGamepads();
-    var bits = 0;
-    for (var i = 0; pads && i < pads.length; i++) {
-        var p = pads[i];
-        if (!p || !p.connected) continue;
-        var b = function (n) { return n < p.buttons.length && (p.buttons[n].pressed || p.buttons[n].value > 0.5); };
-        var x = p.axes.length > 0 ? p.axes[0] : 0, y = p.axes.length > 1 ? p.axes[1] : 0;
-        if (b(12) || y < -0.5) bits |= 1;
-        if (b(13) || y > 0.5) bits |= 2;
-        if (b(14) || x < -0.5) bits |= 4;
-        if (b(15) || x > 0.5) bits |= 8;
-        if (b(0)) bits |= 16;
-        if (b(1) || b(8)) bits |= 32;
-    }
-    return bits;
+    if (!pads || index >= pads.length) return -1;
+    var p = pads[index];
+    if (!p || !p.connected) return 0;
+    var b = function (n) { return n < p.buttons.length && (p.buttons[n].pressed || p.buttons[n].value > 0.5); };
+    var bits = (b(12) ? 1 : 0) | (b(13) ? 2 : 0) | (b(14) ? 4 : 0) | (b(15) ? 8 : 0) |
+               (b(0) ? 16 : 0) | (b(1) ? 32 : 0) | (b(8) ? 64 : 0);
+    var axis = function (n) { return n < p.axes.length ? Math.round(Math.max(-1, Math.min(1, p.axes[n])) * 32767) : 0; };
+    HEAP32[out >> 2] = bits;
+    HEAP32[(out >> 2) + 1] = axis(0);
+    HEAP32[(out >> 2) + 2] = axis(1);
+    return 1;
 });
 
 // Whether any gamepad is connected: then a rest reads them every period
@@ -331,12 +328,14 @@ EM_JS(int, GamepadConnected, (), {
 });
 
 void PollGamepads() {
-    const uint32_t now = ReadGamepads();
-    for (size_t i = 0; i < sizeof kPadKeys / sizeof kPadKeys[0]; ++i) {
-        const uint32_t bit = 1u << i;
-        if ((now ^ g_web.padHeld) & bit) NoteVirtualKey(kPadKeys[i], (now & bit) != 0);
+    uint32_t now = 0;
+    int read[3];
+    for (int i = 0;; ++i) {
+        const int found = ReadGamepad(i, read);
+        if (found < 0) break;
+        if (found > 0) now |= PadKeys(PadState{static_cast<uint32_t>(read[0]), read[1], read[2]});
     }
-    g_web.padHeld = now;
+    NotePadKeys(&g_web.padHeld, now, NoteVirtualKey);
 }
 
 // Whether a level is in play: the pass that ends now read the held keys

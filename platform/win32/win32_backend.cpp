@@ -13,8 +13,10 @@
 //     the held-key table, which stay the game thread's alone
 //     (platform/input.cpp);
 //   - pixels: the game thread's present copies what changed into `frame`
-//     (the last frame shown) and magnifies it into `image`, a DIB section of
-//     the client area's size, black around the frame; the window thread
+//     (the last frame shown) and draws what that reaches of the picture
+//     (platform/window_fit.h: a whole-number magnification in a window, as
+//     large as fits in full screen) into `image`, a DIB section of the
+//     client area's size, black around the picture; the window thread
 //     copies `image` to the screen on WM_PAINT and rebuilds it on a size
 //     change.
 // A close request ends the process there and then, from any screen, with
@@ -33,6 +35,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/gamepad.h"
 #include "platform/input.h"
 #include "platform/window_fit.h"
 
@@ -43,7 +46,7 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
-#include <mmsystem.h>
+#include <xinput.h>
 
 namespace {
 
@@ -83,24 +86,43 @@ struct Win32State {
     bool lockReady = false;
     std::vector<uint32_t> frame;  // the last frame shown; written by the game thread only
     bool haveShown = false;
-    // The client area's picture: the frame magnified, centred on black.
+    // The client area's picture: the frame magnified, centred on black, as
+    // `fit` places it (the full-screen rule when `imageFull`) and `scaler`
+    // draws it.
     HBITMAP image = nullptr;
     HDC imageDc = nullptr;
     HGDIOBJ imageDcOld = nullptr;
     uint32_t* imagePixels = nullptr;
     int imageWidth = 0, imageHeight = 0;
-    FrameFit fit{1, 0, 0};
+    FrameFit fit{1, 0, 0, 0, 0};
+    bool imageFull = false;
+    FrameScaler scaler;
     std::vector<Pending> pending;
+    // Set by the window thread when Windows reports devices come or gone:
+    // the game thread's next pump looks for controllers at once.
+    bool devicesChanged = false;
     // Set while `pending` holds something the game thread has not pumped.
     HANDLE arrived = nullptr;
 
     // The game thread's.
     HANDLE timer = nullptr;
     bool timerHighResolution = false;
-    bool timerPeriodRaised = false;
+    // winmm's timeEndPeriod, set while the timer period is raised.
+    UINT(WINAPI* timeEndPeriod)(UINT) = nullptr;
     LARGE_INTEGER counterFrequency{};
     uint64_t framesShown = 0;
     void (*presentHook)() = nullptr;
+    // Controllers: XInputGetState from the system's XInput (null without
+    // one), or the reader a test installed; the slots connected at the last
+    // look, when the empty ones were last looked at, and the keys of
+    // kPadKeys the game was told they hold.
+    DWORD(WINAPI* xinputGetState)(DWORD, XINPUT_STATE*) = nullptr;
+    bool xinputTried = false;
+    Win32PadReader padReader = nullptr;
+    bool padConnected[XUSER_MAX_COUNT] = {};
+    bool padLooked = false;
+    uint32_t padLookedAt = 0;
+    uint32_t padHeld = 0;
 
     // The window thread's.
     bool keyTaken[256] = {};  // keys that toggled full screen: their repeats and release too
@@ -161,6 +183,31 @@ void DescribeLastError(const char* what, char* error, size_t size) {
     ExitProcess(0);
 }
 
+// A DLL beyond the ones every process maps at start, from the system
+// folder only: a file of the same name beside the program or in the
+// current folder is never loaded in its place. Null when it is missing.
+HMODULE LoadSystemLibrary(const wchar_t* name) {
+    return LoadLibraryExW(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+}
+
+template <typename Fn>
+Fn Entry(HMODULE module, const char* name) {
+    // A function pointer of the type the caller names, as every caller of
+    // GetProcAddress converts it.
+    return module ? reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, name))) : nullptr;
+}
+
+// Raises the system's timer period to 1 ms through winmm, which is left
+// unloaded on a system that offers high-resolution timers; without winmm
+// the game sleeps by the default period.
+void RaiseTimerPeriod() {
+    using PeriodFn = UINT(WINAPI*)(UINT);
+    HMODULE winmm = LoadSystemLibrary(L"winmm.dll");
+    const auto begin = Entry<PeriodFn>(winmm, "timeBeginPeriod");
+    const auto end = Entry<PeriodFn>(winmm, "timeEndPeriod");
+    if (begin && end && begin(1) == 0) g.timeEndPeriod = end;
+}
+
 // ---- Window thread: input ------------------------------------------------
 
 void Hand(const Pending& p) {
@@ -198,6 +245,8 @@ KeyCode MapKey(WPARAM wParam, LPARAM lParam) {
     }
 }
 
+void RebuildImage();
+
 // F11 and Alt+Enter switch between the window and borderless full screen on
 // the window's monitor, and back to where and how large the window was.
 void ToggleFullScreen() {
@@ -220,6 +269,10 @@ void ToggleFullScreen() {
         SetWindowPos(w, nullptr, 0, 0, 0, 0,
                      SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOOWNERZORDER | SWP_FRAMECHANGED);
     }
+    // The picture's rule changed, whether or not the size did (WM_SIZE
+    // rebuilds on a size change).
+    RebuildImage();
+    InvalidateRect(w, nullptr, FALSE);
 }
 
 // True when the key belongs to the window, as in the SDL backend: F11
@@ -278,10 +331,17 @@ void HandleChar(WPARAM wParam) {
     HandEvent(ev);
 }
 
+// Where the frame goes in a client area of that size: magnified by a whole
+// number in a window, as large as it fits in full screen.
+FrameFit FitFor(int width, int height, bool fullScreen) {
+    return fullScreen ? FillFrame(width, height, g.frameWidth, g.frameHeight)
+                      : FitFrame(width, height, g.frameWidth, g.frameHeight);
+}
+
 FrameFit ClientFit() {
     RECT rc;
     GetClientRect(g.window, &rc);
-    return FitFrame(rc.right - rc.left, rc.bottom - rc.top, g.frameWidth, g.frameHeight);
+    return FitFor(rc.right - rc.left, rc.bottom - rc.top, g.fullScreen);
 }
 
 // A mouse message at client position (x, y), moved into the frame; none over
@@ -313,21 +373,20 @@ int HighWord(LPARAM l) { return static_cast<int16_t>(static_cast<uint16_t>((l >>
 
 // ---- Both threads: the picture -------------------------------------------
 
-// Magnifies frame rectangle (x, y, w, h) into the image, cut to what the
-// image shows of the frame; returns the client rectangle it covers (empty
-// when none). Under the lock.
+// Draws what frame rectangle (x, y, w, h) reaches of the picture into the
+// image, cut to the image (a client area smaller than the frame shows part
+// of it); returns the client rectangle drawn (empty when none). Under the
+// lock.
 RECT MagnifyIntoImage(int x, int y, int w, int h) {
     RECT none{0, 0, 0, 0};
     if (!g.imagePixels || !g.haveShown) return none;
-    const int s = g.fit.scale;
-    const int shownW = std::min(g.frameWidth, (g.imageWidth - g.fit.left) / s);
-    const int shownH = std::min(g.frameHeight, (g.imageHeight - g.fit.top) / s);
-    const int x1 = std::min(x + w, shownW), y1 = std::min(y + h, shownH);
-    if (x >= x1 || y >= y1) return none;
-    const uint32_t* from = g.frame.data() + static_cast<size_t>(y) * g.frameWidth + x;
-    uint32_t* to = g.imagePixels + static_cast<size_t>(g.fit.top + y * s) * g.imageWidth + g.fit.left + x * s;
-    ScalePixels(from, g.frameWidth, x1 - x, y1 - y, s, to, g.imageWidth);
-    return RECT{g.fit.left + x * s, g.fit.top + y * s, g.fit.left + x1 * s, g.fit.top + y1 * s};
+    const PixelRect p = g.scaler.Reach(x, y, w, h);
+    const int x0 = std::max(0, g.fit.left + p.x), y0 = std::max(0, g.fit.top + p.y);
+    const int x1 = std::min(g.imageWidth, g.fit.left + p.x + p.w), y1 = std::min(g.imageHeight, g.fit.top + p.y + p.h);
+    if (x0 >= x1 || y0 >= y1) return none;
+    g.scaler.Draw(g.frame.data(), g.frameWidth, PixelRect{x0 - g.fit.left, y0 - g.fit.top, x1 - x0, y1 - y0},
+                  g.imagePixels + static_cast<size_t>(y0) * g.imageWidth + x0, g.imageWidth);
+    return RECT{x0, y0, x1, y1};
 }
 
 void FreeImage() {
@@ -342,17 +401,17 @@ void FreeImage() {
     g.imageWidth = g.imageHeight = 0;
 }
 
-// Window thread, on a size change: a new image of the client area's size
-// (a new DIB section is all zero: black), the frame placed and magnified
-// into it again. Keeps the old image when the client area is empty
-// (minimised).
+// Window thread, on a size change or a switch to or from full screen: a new
+// image of the client area's size (a new DIB section is all zero: black),
+// the frame placed and drawn into it again. Keeps the old image when the
+// client area is empty (minimised).
 void RebuildImage() {
     RECT rc;
     GetClientRect(g.window, &rc);
     const int w = rc.right - rc.left, h = rc.bottom - rc.top;
     if (w <= 0 || h <= 0) return;
     Locked hold;
-    if (g.image && w == g.imageWidth && h == g.imageHeight) return;
+    if (g.image && w == g.imageWidth && h == g.imageHeight && g.imageFull == g.fullScreen) return;
     FreeImage();
     BITMAPINFO bi{};
     bi.bmiHeader.biSize = sizeof bi.bmiHeader;
@@ -374,7 +433,9 @@ void RebuildImage() {
     g.imagePixels = static_cast<uint32_t*>(bits);
     g.imageWidth = w;
     g.imageHeight = h;
-    g.fit = FitFrame(w, h, g.frameWidth, g.frameHeight);
+    g.imageFull = g.fullScreen;
+    g.fit = FitFor(w, h, g.imageFull);
+    g.scaler.Prepare(g.fit, g.frameWidth, g.frameHeight);
     MagnifyIntoImage(0, 0, g.frameWidth, g.frameHeight);
 }
 
@@ -440,6 +501,14 @@ LRESULT CALLBACK WindowProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) 
         case WM_MOVE:
             HandleWindowMessage(WM_MOVE, 0, static_cast<intptr_t>(static_cast<uint32_t>(lParam)));
             return 0;
+        case WM_DEVICECHANGE: {
+            // A controller may have come or gone: wake the game thread to
+            // look (it may be resting).
+            Locked hold;
+            g.devicesChanged = true;
+            SetEvent(g.arrived);
+            break;
+        }
         case WM_SETFOCUS:
             HandleWindowMessage(WM_ACTIVATE, 1, 0);
             return 0;
@@ -556,14 +625,90 @@ DWORD WINAPI WindowThread(void* param) {
     return 0;
 }
 
+// ---- Game thread: controllers ---------------------------------------------
+
+uint32_t Ticks();
+
+// XInput from the system folder, the one of Windows 8 on, else the one
+// every Windows since Vista has; without either the game plays on the
+// keyboard and mouse.
+void LoadXInput() {
+    if (g.xinputTried) return;
+    g.xinputTried = true;
+    using GetStateFn = DWORD(WINAPI*)(DWORD, XINPUT_STATE*);
+    for (const wchar_t* name : {L"xinput1_4.dll", L"xinput9_1_0.dll"}) {
+        if (HMODULE xinput = LoadSystemLibrary(name)) {
+            g.xinputGetState = Entry<GetStateFn>(xinput, "XInputGetState");
+            if (g.xinputGetState) return;
+            FreeLibrary(xinput);
+        }
+    }
+}
+
+// Controller slot's state in XInput's terms; false when none is connected.
+bool ReadSlot(int slot, uint16_t* buttons, int16_t* thumbX, int16_t* thumbY) {
+    if (g.padReader) return g.padReader(slot, buttons, thumbX, thumbY);
+    if (!g.xinputGetState) return false;
+    XINPUT_STATE state{};
+    if (g.xinputGetState(static_cast<DWORD>(slot), &state) != ERROR_SUCCESS) return false;
+    *buttons = state.Gamepad.wButtons;
+    *thumbX = state.Gamepad.sThumbLX;
+    *thumbY = state.Gamepad.sThumbLY;
+    return true;
+}
+
+// XInput's buttons and stick (y upwards) as the gamepad table reads them.
+PadState PadFromXInput(uint16_t buttons, int16_t thumbX, int16_t thumbY) {
+    PadState pad{0, thumbX, -static_cast<int>(thumbY)};
+    if (buttons & XINPUT_GAMEPAD_DPAD_UP) pad.buttons |= kPadUp;
+    if (buttons & XINPUT_GAMEPAD_DPAD_DOWN) pad.buttons |= kPadDown;
+    if (buttons & XINPUT_GAMEPAD_DPAD_LEFT) pad.buttons |= kPadLeft;
+    if (buttons & XINPUT_GAMEPAD_DPAD_RIGHT) pad.buttons |= kPadRight;
+    if (buttons & XINPUT_GAMEPAD_A) pad.buttons |= kPadSouth;
+    if (buttons & XINPUT_GAMEPAD_B) pad.buttons |= kPadEast;
+    if (buttons & XINPUT_GAMEPAD_BACK) pad.buttons |= kPadBack;
+    return pad;
+}
+
+// Reads the connected controllers at every pump and tells the game what
+// their keys did. An empty slot is looked at again once a second, or at
+// once when Windows reports a device change: asking an empty slot is the
+// slow call of XInput.
+void PollPads(bool devicesChanged) {
+    const uint32_t now = Ticks();
+    const bool lookEverywhere = devicesChanged || !g.padLooked || now - g.padLookedAt >= 1000;
+    if (lookEverywhere) {
+        g.padLooked = true;
+        g.padLookedAt = now;
+    }
+    uint32_t keys = 0;
+    for (int slot = 0; slot < XUSER_MAX_COUNT; ++slot) {
+        if (!g.padConnected[slot] && !lookEverywhere) continue;
+        uint16_t buttons = 0;
+        int16_t x = 0, y = 0;
+        g.padConnected[slot] = ReadSlot(slot, &buttons, &x, &y);
+        if (g.padConnected[slot]) keys |= PadKeys(PadFromXInput(buttons, x, y));
+    }
+    NotePadKeys(&g.padHeld, keys, PushPadKey);
+}
+
+bool AnyPadConnected() {
+    for (bool connected : g.padConnected)
+        if (connected) return true;
+    return false;
+}
+
 // ---- Game thread: the backend table --------------------------------------
 
 void Pump() {
     if (!g.lockReady) return;
     std::vector<Pending> taken;
+    bool devicesChanged = false;
     {
         Locked hold;
         taken.swap(g.pending);
+        devicesChanged = g.devicesChanged;
+        g.devicesChanged = false;
         ResetEvent(g.arrived);
     }
     for (const Pending& p : taken) {
@@ -573,6 +718,7 @@ void Pump() {
             case Pending::kReleaseAll: InputReleaseAllKeys(); break;
         }
     }
+    if (g.window) PollPads(devicesChanged);
 }
 
 // Waits for the window thread to end (it was told to, or it failed to make
@@ -595,12 +741,14 @@ bool Open(int width, int height, const char* title, char* error, int errorSize) 
     }
     // Sleep(16) must last 16 ms, not the default timer tick's 15.6 ms
     // rounded up: a high-resolution timer where Windows has one (10, 1803
-    // on), and a 1 ms timer period for the game's lifetime either way (it
-    // also makes the tick count exact to the millisecond).
-    g.timerPeriodRaised = timeBeginPeriod(1) == TIMERR_NOERROR;
+    // on); before that, a plain timer with the system's timer period raised
+    // to 1 ms for the game's lifetime through winmm, when it loads.
     g.timer = CreateWaitableTimerExW(nullptr, nullptr, kHighResolutionTimer, TIMER_ALL_ACCESS);
     g.timerHighResolution = g.timer != nullptr;
-    if (!g.timer) g.timer = CreateWaitableTimerExW(nullptr, nullptr, 0, TIMER_ALL_ACCESS);
+    if (!g.timer) {
+        g.timer = CreateWaitableTimerExW(nullptr, nullptr, 0, TIMER_ALL_ACCESS);
+        RaiseTimerPeriod();
+    }
     QueryPerformanceFrequency(&g.counterFrequency);
 
     g.frameWidth = width;
@@ -614,6 +762,10 @@ bool Open(int width, int height, const char* title, char* error, int errorSize) 
     }
     std::memset(g.keyTaken, 0, sizeof g.keyTaken);
     g.fullScreen = false;
+    LoadXInput();
+    std::memset(g.padConnected, 0, sizeof g.padConnected);
+    g.padLooked = false;
+    g.padHeld = 0;
     StartRequest req{width, height, Wide(title), CreateEventW(nullptr, TRUE, FALSE, nullptr), false, ""};
     g.thread = req.done ? CreateThread(nullptr, 0, WindowThread, &req, 0, nullptr) : nullptr;
     if (!g.thread) {
@@ -644,8 +796,8 @@ void Close() {
     }
     if (g.timer) CloseHandle(g.timer);
     g.timer = nullptr;
-    if (g.timerPeriodRaised) timeEndPeriod(1);
-    g.timerPeriodRaised = false;
+    if (g.timeEndPeriod) g.timeEndPeriod(1);
+    g.timeEndPeriod = nullptr;
 }
 
 const uint32_t* LastShownFrame(int* pitch) {
@@ -675,7 +827,8 @@ void Present(const uint32_t* pixels, int width, int height, const FrameChange& c
                 g.frameWidth = width;
                 g.frameHeight = height;
                 g.frame.assign(static_cast<size_t>(width) * height, 0);
-                g.fit = FitFrame(g.imageWidth, g.imageHeight, width, height);
+                g.fit = FitFor(g.imageWidth, g.imageHeight, g.imageFull);
+                g.scaler.Prepare(g.fit, width, height);
                 if (g.imagePixels)
                     std::memset(g.imagePixels, 0, static_cast<size_t>(g.imageWidth) * g.imageHeight * 4);
             }
@@ -699,12 +852,19 @@ void Present(const uint32_t* pixels, int width, int height, const FrameChange& c
     ++g.framesShown;
 }
 
-uint32_t Ticks() { return timeGetTime(); }
-
 int64_t CounterNow() {
     LARGE_INTEGER c;
     QueryPerformanceCounter(&c);
     return c.QuadPart;
+}
+
+// Milliseconds since the system started, from the performance counter:
+// exact to the millisecond whatever the system's timer period.
+uint32_t Ticks() {
+    LARGE_INTEGER freq;
+    QueryPerformanceFrequency(&freq);
+    const int64_t c = CounterNow(), f = freq.QuadPart > 0 ? freq.QuadPart : 1;
+    return static_cast<uint32_t>((c / f) * 1000 + (c % f) * 1000 / f);
 }
 
 // The window thread keeps the window alive meanwhile; the pump at the end
@@ -744,19 +904,21 @@ void WaitEvent() {
 // Waits on `arrived` (no timer runs meanwhile) until what the window thread
 // hands over moves InputActivity, then sleeps on to the end of the period of
 // ms it came in, so that the game's next pass comes when it would have.
+// With a controller connected, which sends no message when pressed, it
+// wakes every period to read it.
 void Rest(uint32_t ms) {
     if (ms == 0 || !g.window) {
         SleepFor(ms);
         return;
     }
-    const DWORD start = timeGetTime();
+    const uint32_t start = Ticks();
     const uint64_t before = InputActivity();
     for (;;) {
         Pump();
         if (InputActivity() != before) break;
-        WaitForSingleObject(g.arrived, INFINITE);
+        WaitForSingleObject(g.arrived, AnyPadConnected() ? ms : INFINITE);
     }
-    const DWORD elapsed = timeGetTime() - start;
+    const uint32_t elapsed = Ticks() - start;
     SleepFor(ms - elapsed % ms);
 }
 
@@ -780,6 +942,15 @@ bool Win32ExecutablePath(char* path, size_t size) {
     std::memcpy(path, utf8.c_str(), utf8.size() + 1);
     return true;
 }
+
+void Win32SetPadReader(Win32PadReader reader) {
+    g.padReader = reader;
+    g.padLooked = false;
+}
+
+bool Win32XInputLoaded() { return g.xinputGetState != nullptr; }
+
+void Win32LoadOnlySystemDlls() { SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32); }
 
 void Win32ShowStartFailure(const char* line) {
     MessageBoxW(nullptr, Wide(line).c_str(), L"Qelvaro", MB_OK | MB_ICONERROR | MB_SETFOREGROUND);

@@ -26,6 +26,22 @@ uint64_t WindowFramesShown();
 // when it does not fit in size bytes or cannot be read.
 bool Win32ExecutablePath(char* path, size_t size);
 
+// Controllers come from XInput's XInputGetState, loaded at open from the
+// system folder (xinput1_4.dll, else xinput9_1_0.dll; none: no
+// controllers). A reader in XInput's terms takes its place: slot 0 to 3;
+// false when no controller is connected there, else its wButtons bits and
+// left stick (sThumbLX, sThumbLY, y upwards). Tests feed controller states
+// through it, since no pad can be plugged into them; nullptr goes back to
+// XInput. The game thread calls it at each pump.
+using Win32PadReader = bool (*)(int slot, uint16_t* buttons, int16_t* thumbX, int16_t* thumbY);
+void Win32SetPadReader(Win32PadReader reader);
+// Whether XInput loaded at the window's first open.
+bool Win32XInputLoaded();
+
+// From here on every DLL the process loads by name, its own or one another
+// DLL pulls in, comes from the system folder: wmain calls it first.
+void Win32LoadOnlySystemDlls();
+
 // Tells the player, in a message box, the one line a failed start prints to
 // stderr (a windowed program has no console to print it to).
 void Win32ShowStartFailure(const char* line);

@@ -49,6 +49,7 @@ if readelf -S "$x/usr/games/qelvaro" | grep -q '\.symtab'; then fail "the progra
 # Control fields. The version is the one the unpacked program prints, the
 # newest in the AppStream releases and in the changelog.
 version="$("$x/usr/games/qelvaro" --version)" || fail "qelvaro --version failed"
+version="$(head -1 <<<"$version")"
 version="${version#qelvaro }"
 [ "$(basename "$deb")" = "qelvaro_${version}_${arch}.deb" ] || fail "package file named $(basename "$deb")"
 [ "$(field Package)" = qelvaro ] || fail "Package: $(field Package)"
@@ -87,6 +88,14 @@ for size in 48 64 128 256; do
 done
 grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
   "$x/usr/share/doc/qelvaro/copyright" || fail "the copyright file is not machine-readable"
+# The game under Expat (MIT), the glyph data under the fonts' licences.
+copyright="$x/usr/share/doc/qelvaro/copyright"
+for want in $'Files: *\nCopyright: 2026 Qelvaro developers\nLicense: Expat' 'License: OFL-1.1 and Apache-2.0' \
+            'Liberation Sans' 'Droid Sans Fallback' 'GCC-exception-3.1'; do
+  grep -qzF -- "$want" "$copyright" || fail "the copyright file lacks '$want'"
+done
+grep -q '<project_license>MIT</project_license>' "$x/usr/share/metainfo/org.qelvaro.qelvaro.metainfo.xml" ||
+  fail "the AppStream metadata names no project_license MIT"
 
 # lintian leaves a cache file in TMPDIR: give it the test's own folder.
 TMPDIR="$work" lintian --fail-on error "$deb" >"$work/lintian.log" 2>&1 || { cat "$work/lintian.log" >&2; fail "lintian"; }

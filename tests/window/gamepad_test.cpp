@@ -8,8 +8,10 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "open_window.h"
@@ -157,6 +159,24 @@ TEST_F(Gamepad, UnpluggedWithKeysHeldReleasesThemAndAPadPluggedInAgainWorks) {
     Button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
     PumpKeyDowns();
     EXPECT_EQ(HeldKeys(), (std::set<int>{VK_LEFT}));
+}
+
+// A game that rests (its passes quiet: nothing drawn, no input left in the
+// queue) is woken by a pad, which makes no event until the backend reads
+// it: the press, made from another thread 300 ms on, is held when ten
+// Sleeps of 10 ms have returned. Had none of them rested, they would all
+// have returned before the press.
+TEST_F(Gamepad, APressWakesARestingGame) {
+    ExMessage m{};
+    while (peekmessage(&m)) {
+    }
+    std::thread presser([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        Button(SDL_CONTROLLER_BUTTON_DPAD_UP, true);
+    });
+    for (int i = 0; i < 10 && HeldKeys().empty(); ++i) Sleep(10);
+    presser.join();
+    EXPECT_EQ(HeldKeys(), (std::set<int>{VK_UP}));
 }
 
 }  // namespace

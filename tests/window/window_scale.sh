@@ -4,10 +4,12 @@
 # The window on a 3840 x 2160 screen: it opens at three times the frame
 # (2400 x 1800) and shows the frame magnified exactly; the pointer lands on
 # the frame pixel under it, the margins and leaving the window send nothing,
-# and all of that holds once the window is resized and in full screen (F11,
-# Alt+Enter), keys the program never sees. Then the game itself: its main
-# menu magnified from its own 1x frame, its buttons lit and pressed at their
-# magnified places in every size, a press on a margin doing nothing.
+# and all of that holds once the window is resized; full screen (F11,
+# Alt+Enter, keys the program never sees) shows it 2880 x 2160 (3.6x, the
+# screen's height), each frame pixel under the pointer where it shows. Then
+# the game itself: its main menu magnified from its own 1x frame, its
+# buttons lit and pressed at their magnified places in every size, a press
+# on a margin doing nothing.
 #
 # The test runs its own Xvfb of that size with a small window manager
 # (evilwm), which carries out full screen and the minimum size as a desktop
@@ -15,11 +17,12 @@
 set -euo pipefail
 here="$(dirname "${BASH_SOURCE[0]}")"
 source "$here/common.bash"
+source "$here/fit_lib.bash"
 source "$here/../../scripts/xvfb.bash"
 QELVARO_EXE="${1:?usage: $(basename "$0") QELVARO_EXE BUILD_DIR}"
 : "${SMOKE_WINDOW:?SMOKE_WINDOW must name the smoke_window program}"
 : "${X11_PROBE:?X11_PROBE must name the x11_probe tool}"
-need_tools Xvfb xdotool xprop evilwm convert compare
+need_tools Xvfb xdotool xprop evilwm convert compare perl
 TITLE="$(basename "$QELVARO_EXE")"
 TITLE="${TITLE%.*}"
 
@@ -28,12 +31,17 @@ start_xvfb 3840x2160x24 2>/dev/null
 start_wm || fail "evilwm did not take the screen within 5 s"
 unset SDL_VIDEODRIVER
 
-# The frame's place in the window, set by `place SCALE LEFT TOP`; `at X Y`
-# prints the window position of frame pixel (X, Y) (the middle of its block
-# unless DX DY name another pixel of it).
-S=1 L=0 T=0
-place() { S=$1 L=$2 T=$3; }
-at() { echo $((L + S * $1 + ${3:-$((S / 2))} % S)) $((T + S * $2 + ${4:-$((S / 2))} % S)); }
+# The frame's place in the window, set by `place SCALE LEFT TOP`, or by
+# `place_full` for full screen (fit_lib.bash); `at X Y` prints the window
+# position of frame pixel (X, Y) (the middle of its block unless DX DY name
+# another pixel of it; in full screen the pixel under its centre).
+S=1 L=0 T=0 FULL=0
+place() { S=$1 L=$2 T=$3 FULL=0; }
+place_full() { fit_place 3840 2160; FULL=1; }
+at() {
+  if [ "$FULL" = 1 ]; then fat "$1" "$2"; return; fi
+  echo $((L + S * $1 + ${3:-$((S / 2))} % S)) $((T + S * $2 + ${4:-$((S / 2))} % S))
+}
 
 # wait_size NAME WxH: polls until the window has that size (5 s).
 wait_size() {
@@ -136,6 +144,26 @@ POINTS
 }
 pointer_lands "opening size"
 
+# Full screen: the pointer on the first window pixel of a frame pixel (the
+# first whose centre is in it) and on the one before.
+edges_land() {
+  local fx fy x y n p
+  while read -r fx fy; do
+    read -r x y < <(fit_first "$fx" "$fy")
+    for p in "$x $y $fx $fy" "$((x - 1)) $((y - 1)) $((fx - 1)) $((fy - 1))"; do
+      set -- $p
+      n="$(lines)"
+      xdotool mousemove --window "$win" "$1" "$2"
+      after "$n" "^msg 512 $3 $4 " || fail "full screen: window pixel $1,$2 did not land on frame pixel $3,$4"
+    done
+  done <<'POINTS'
+1 1
+123 45
+400 300
+799 599
+POINTS
+}
+
 # Resized larger: still 3x, centred; the margins send nothing.
 xdotool windowsize --sync "$win" 3000 1950
 wait_size smoke_window 3000x1950
@@ -178,14 +206,14 @@ xdotool windowfocus --sync "$win"
 n="$(lines)"
 xdotool key F11
 wait_size smoke_window 3840x2160
-place 3 720 180
-expect_magnified smoke_window "$work/surface.ppm"
-pointer_lands "full screen by F11"
+place_full
+expect_fit smoke_window "$work/surface.ppm"
+edges_land
 xdotool key F11
 wait_size smoke_window 800x600
 xdotool key alt+Return
 wait_size smoke_window 3840x2160
-pointer_lands "full screen by Alt+Enter"
+edges_land
 xdotool key alt+KP_Enter
 wait_size smoke_window 800x600
 quiet_since "$n" '^msg (256|257) [0-9-]+ [0-9-]+ (13|122) |^msg 258 [0-9-]+ [0-9-]+ 0 13 0$' "the full-screen keys"
@@ -263,7 +291,7 @@ wait_buttons main_buttons "$BODY $BODY $HOVER $BODY" "after a press on the margi
 xdotool windowfocus --sync "$gwin"
 xdotool key F11
 wait_size "$TITLE" 3840x2160
-place 3 720 180
+place_full
 gpress 400 305   # level selection
 wait_buttons level_buttons "$BODY $BODY $HOVER $BODY" "level selection in full screen"
 gpress 400 255   # second level

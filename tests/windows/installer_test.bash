@@ -8,7 +8,9 @@
 # In a new Wine prefix in WORK_DIR (removed afterwards), on an Xvfb server of
 # its own with evilwm, for the default folder and for a folder given with
 # /D= (with a space in its name): a silent install (/S) exits 0 and puts
-# exactly qelvaro.exe (the zip's bytes), README.txt and the uninstaller in
+# exactly qelvaro.exe, README.txt, LICENSE.txt and THIRD-PARTY-NOTICES.txt
+# (the zip's bytes; the notices name MinGW-w64, winpthreads, the GCC runtime
+# exception and the fonts' licences) and the uninstaller in
 # the folder, the Start-menu shortcut and the Apps & features entry (HKCU);
 # the game started through the shortcut shows the main menu and a close
 # request ends it; the uninstaller named by the entry, run silently, leaves
@@ -74,12 +76,27 @@ entry() {
 }
 value() { sed -n "s/^ *$1 *REG_[A-Z_]* *//p" <<<"$2"; }
 
-# installed_exactly DIR: the folder holds the three files, the program and
-# the README those of the zip.
+# installed_exactly DIR: the folder holds the zip's files, each with the
+# zip's bytes, and the uninstaller.
 installed_exactly() {
-  [ "$(cd "$1" && ls -A | LC_ALL=C sort | tr '\n' ' ')" = "README.txt qelvaro.exe uninstall.exe " ] &&
-    cmp -s "$1/qelvaro.exe" "$work/zip/qelvaro.exe" && cmp -s "$1/README.txt" "$work/zip/README.txt"
+  local f
+  [ "$(cd "$1" && ls -A | LC_ALL=C sort | tr '\n' ' ')" = \
+    "LICENSE.txt README.txt THIRD-PARTY-NOTICES.txt qelvaro.exe uninstall.exe " ] || return 1
+  for f in LICENSE.txt README.txt THIRD-PARTY-NOTICES.txt qelvaro.exe; do
+    cmp -s "$1/$f" "$work/zip/$f" || return 1
+  done
 }
+
+# zip_notices: the zip names the game's licence and what qelvaro.exe carries.
+zip_notices() {
+  local want
+  grep -q '^MIT License' "$work/zip/LICENSE.txt" || return 1
+  for want in MinGW-w64 winpthreads 'GCC RUNTIME LIBRARY EXCEPTION' 'Liberation Sans' \
+              'Droid Sans Fallback' 'SIL OPEN FONT LICENSE Version 1.1' 'Apache License'; do
+    grep -q "$want" "$work/zip/THIRD-PARTY-NOTICES.txt" || { echo "no '$want' in the notices"; return 1; }
+  done
+}
+check "the zip holds the licence and the third-party notices" zip_notices
 
 # entry_names DIR_WIN: the Apps & features entry names the game, its
 # version, the folder and the uninstaller in it.
@@ -138,7 +155,7 @@ for c in "${cases[@]}"; do
   wine "$setup" $args || status=$?
   wineserver -w
   check "$name: the silent install exits 0" test "$status" -eq 0
-  check "$name: the folder holds qelvaro.exe and README.txt as zipped, and the uninstaller" installed_exactly "$dir"
+  check "$name: the folder holds the zip's four files as zipped, and the uninstaller" installed_exactly "$dir"
   check "$name: the Start-menu shortcut is in place" test -s "$shortcut"
   dir_win="$(winepath -w "$dir" | tr -d '\r')"
   check "$name: the Apps & features entry names the game, its version and its uninstaller" entry_names "$dir_win"
