@@ -34,15 +34,32 @@ constexpr const char* kLabel = kLevelCaption.text;
 
 struct Row {
     int height;
-    const char* text;
+    std::string text;
 };
+
+std::string Format(const ScreenText& t, const char* label, int a, int b) {
+    char out[160];
+    if (label) {
+        std::snprintf(out, sizeof out, t.text, label, a, b);
+    } else {
+        std::snprintf(out, sizeof out, t.text, a);
+    }
+    return out;
+}
+
 // One line per size: what the game draws at that size.
-constexpr Row kRows[] = {
-    {16, "搜索无人机 耐久: 100/100   物资运输无人机 耐久: 35/100"},
-    {28, "开始游戏 关卡选择 游戏指南 退出游戏 返回主菜单 第一关"},
-    {60, "关卡选择 无人机损毁"},
-    {80, "第3关 全员获救!"},
-};
+std::vector<Row> Rows() {
+    std::string buttons;
+    for (const ScreenText& b : kMainButtons) buttons += std::string(b.text) + " ";
+    buttons += std::string(kLevelButtons[3].text) + " " + kLevelButtons[0].text;
+    return {
+        {kDurability.height, Format(kDurability, kSearchDroneName.text, 100, 100) + "   " +
+                                 Format(kDurability, kCargoDroneName.text, 35, 100)},
+        {kMainButtons[0].height, buttons},
+        {kLevelMenuTitle.height, std::string(kLevelMenuTitle.text) + " " + kCrashTitle.text},
+        {kVictoryHeadline.height, Format(kVictoryHeadline, nullptr, 3, 0)},
+    };
+}
 
 struct Cover {
     int ka = 0, colon = 0;  // ink pixels of 卡 and ： lost to the number's boxes
@@ -96,8 +113,8 @@ Cover DrawBlock(const std::string& family) {
                   family.c_str(), c.kaAdvance, c.ka, c.colon);
     outtextxy(8, 4, caption);
     int y = 64;
-    for (const Row& r : kRows) {
-        DrawTextWithShadow(8, y, r.text, r.height);
+    for (const Row& r : Rows()) {
+        DrawTextWithShadow(8, y, r.text.c_str(), r.height);
         y += r.height + 12;
     }
     return c;
