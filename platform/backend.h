@@ -1,8 +1,9 @@
 // SPDX-FileCopyrightText: 2026 Qelvaro developers
 // SPDX-License-Identifier: MIT
 // The boundary between the shared platform code (surface, text, input queue)
-// and what actually shows frames and delivers input: the SDL window in the
-// game executable, the headless twin in tests. A backend is a table of
+// and what actually shows frames and delivers input: the SDL window on the
+// Linux desktop, the Win32 window on Windows, the page's canvas in the
+// browser, the headless twin in tests. A backend is a table of
 // functions; initgraph opens whichever one was installed last (headless when
 // none was).
 #pragma once

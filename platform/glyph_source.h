@@ -72,4 +72,3 @@ std::vector<std::string> FreeTypeFaceNotices();
 // Takes effect at the next TextInit: until then nothing is drawn. Null
 // stands for the table.
 void SetGlyphSource(const GlyphSource* source);
-const GlyphSource& CurrentGlyphSource();

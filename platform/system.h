@@ -1,7 +1,8 @@
 // SPDX-FileCopyrightText: 2026 Qelvaro developers
 // SPDX-License-Identifier: MIT
 // The three system calls the game paces and steers itself with. They go to the
-// backend in force: the SDL window or the headless twin's virtual clock.
+// backend in force: a window's or the page's real clock, or the headless
+// twin's virtual one.
 #pragma once
 
 #include <cstdint>

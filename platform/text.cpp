@@ -215,8 +215,6 @@ void SetGlyphSource(const GlyphSource* source) {
     s.ClearCaches();
 }
 
-const GlyphSource& CurrentGlyphSource() { return *State().source; }
-
 bool TextInit(char* error, int errorSize) {
     TextState& s = State();
     std::string why;

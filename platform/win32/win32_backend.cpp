@@ -568,7 +568,7 @@ bool CreateGameWindow(StartRequest& req) {
     wc.lpfnWndProc = WindowProc;
     wc.hInstance = instance;
     wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-    // The executable's icon (app/windows/qelvaro.rc), at the sizes the
+    // The executable's icon (app/windows/qelvaro.rc.in), at the sizes the
     // title bar and the task switcher ask for.
     wc.hIcon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON, GetSystemMetrics(SM_CXICON),
                                              GetSystemMetrics(SM_CYICON), LR_DEFAULTCOLOR));
