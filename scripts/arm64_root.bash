@@ -20,6 +20,12 @@ qelvaro_arm64_root_headers=(libsdl2-dev)
 # qelvaro_arm64_root DIR: makes the root DIR/root unless it is there and was
 # made from the same package lists; the downloaded packages stay in
 # DIR/apt/archives, so a root made again downloads nothing.
+# qelvaro_machine_archives: "URI SUITE COMPONENT" of each archive whose
+# package lists this machine's apt reads (its lists, so after an update).
+qelvaro_machine_archives() {
+  apt-get indextargets --format '$(REPO_URI) $(RELEASE) $(COMPONENT)' 'Identifier: Packages' | sort -u
+}
+
 qelvaro_arm64_root() {
   local dir="$1" root="$1/root" apt="$1/apt" want
   want="$(printf '%s\n' "${qelvaro_arm64_root_packages[@]}" "${qelvaro_arm64_root_headers[@]}")"
@@ -29,11 +35,15 @@ qelvaro_arm64_root() {
   echo "== the arm64 root in ${root} =="
   mkdir -p "$apt/lists/partial" "$apt/archives/partial" "$apt/parts" "$apt/preferences"
   : >"$apt/status"
-  cat >"$apt/sources.list" <<SOURCES
-deb [arch=arm64 signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian bookworm main
-deb [arch=arm64 signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian bookworm-updates main
-deb [arch=arm64 signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian-security bookworm-security main
-SOURCES
+  # The archives this machine's own apt takes its packages from, for arm64.
+  local archives
+  if [ -z "$(qelvaro_machine_archives)" ]; then
+    if [ "$(id -u)" -ne 0 ]; then sudo apt-get -q update >/dev/null; else apt-get -q update >/dev/null; fi
+  fi
+  archives="$(qelvaro_machine_archives)"
+  [ -n "$archives" ] || { echo "arm64 root: this machine's apt names no archive to take packages from" >&2; return 1; }
+  printf '%s\n' "$archives" |
+    sed 's|^|deb [arch=arm64 signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] |' >"$apt/sources.list"
   # Read first (APT_CONFIG), this file keeps the machine's own apt
   # configuration (Dir::Etc::Parts, its sources and preferences) out.
   cat >"$apt/apt.conf" <<CONF
