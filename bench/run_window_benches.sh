@@ -98,6 +98,19 @@ cpu_over() {
   b="$(cpu_ticks "$pid")"
   awk -v t=$((b - a)) -v hz="$hz" -v s="$1" -v d="$2" 'BEGIN {printf "%.*f", d, 100 * t / hz / s}'
 }
+# strokes_cpu SECONDS -> percent of one core (3 decimals) $pid uses over
+# SECONDS while the drone is flown by short Left and Right strokes, which
+# keep it at the field's left edge without harm (as measurement 5's).
+strokes_cpu() {
+  (end=$((SECONDS + $1 + 2)); while [ "$SECONDS" -lt "$end" ]; do
+     xdotool keydown Left; sleep 0.12; xdotool keyup Left
+     xdotool keydown Right; sleep 0.08; xdotool keyup Right
+   done) &
+  local flier=$!
+  sleep 1
+  cpu_over "$1" 3
+  wait "$flier" || true
+}
 hwm_kb() { awk '/^VmHWM:/ {print $2}' "/proc/$1/status"; }
 median() { sort -n | awk '{a[NR] = $1} END {print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2}'; }
 stop() { kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; pid=""; }
@@ -304,14 +317,7 @@ resting() {  # resting SCALE: one line of figures at that scale
   # the start left (the wave is ready at once, and stays so).
   rest="$(cpu_over "$secs" 3)"
   xdotool windowfocus --sync "$wid"
-  (end=$((SECONDS + secs + 2)); while [ "$SECONDS" -lt "$end" ]; do
-     xdotool keydown Left; sleep 0.12; xdotool keyup Left
-     xdotool keydown Right; sleep 0.08; xdotool keyup Right
-   done) &
-  local flier=$!
-  sleep 1
-  strokes="$(cpu_over "$secs" 3)"
-  wait "$flier" || true
+  strokes="$(strokes_cpu "$secs")"
   stop
   "$build/tests/window/screen_driver" victory >/dev/null 2>&1 &
   pid=$!
@@ -395,14 +401,7 @@ full_screen() {
   # shellcheck disable=SC2046
   xdotool mousemove --window "$wid" $(fp 5 5)
   sleep 1
-  (end=$((SECONDS + secs + 2)); while [ "$SECONDS" -lt "$end" ]; do
-     xdotool keydown Left; sleep 0.12; xdotool keyup Left
-     xdotool keydown Right; sleep 0.08; xdotool keyup Right
-   done) &
-  local flier=$!
-  sleep 1
-  strokes="$(cpu_over "$secs" 3)"
-  wait "$flier" || true
+  strokes="$(strokes_cpu "$secs")"
   # shellcheck disable=SC2046
   [ "$("$probe" pixel qelvaro $(fp 5 595))" != "$SKY" ] || echo "full screen: no level in play at the end" >&2
   stop

@@ -43,6 +43,17 @@ fail() {
 # its X connection left open at exit is not the program's leak.
 probe() { ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "${X11_PROBE:?X11_PROBE must name the x11_probe tool}" "$@"; }
 
+# wait_size NAME WxH: polls until the window has that size (5 s).
+wait_size() {
+  local got=""
+  for _ in $(seq 1 100); do
+    got="$(probe size "$1")"
+    [ "$got" = "$2" ] && return 0
+    sleep 0.05
+  done
+  fail "$1: window size $got, expected $2"
+}
+
 # The screen colours the scripts look for (SKY, BODY, HOVER, VICTORY_BG,
 # CRASH_BG, FIELD), from the palette the game draws with.
 if [ -n "${X11_PROBE:-}" ]; then eval "$(probe palette)"; fi

@@ -28,17 +28,6 @@ start_xvfb 1920x1080x24 2>/dev/null
 start_wm || fail "evilwm did not take the screen within 5 s"
 unset SDL_VIDEODRIVER
 
-# wait_size NAME WxH: polls until the window has that size (5 s).
-wait_size() {
-  local got=""
-  for _ in $(seq 1 100); do
-    got="$(probe size "$1")"
-    [ "$got" = "$2" ] && return 0
-    sleep 0.05
-  done
-  fail "$1: window size $got, expected $2"
-}
-
 # --- the smoke window: its frame in the picture, the pointer at each edge --
 fail_shows=("$work/out" "$work/err")
 env SMOKE_DUMP="$work/surface.ppm" "$SMOKE_WINDOW" >"$work/out" 2>"$work/err" &

@@ -43,17 +43,6 @@ at() {
   echo $((L + S * $1 + ${3:-$((S / 2))} % S)) $((T + S * $2 + ${4:-$((S / 2))} % S))
 }
 
-# wait_size NAME WxH: polls until the window has that size (5 s).
-wait_size() {
-  local got=""
-  for _ in $(seq 1 100); do
-    got="$(probe size "$1")"
-    [ "$got" = "$2" ] && return 0
-    sleep 0.05
-  done
-  fail "$1: window size $got, expected $2"
-}
-
 # magnified NAME FRAME.PPM: whether the window shows FRAME.PPM (800 x 600)
 # magnified by S at (L, T), pixel for pixel, and black around it; leaves
 # the count of differing pixels in $differ.
