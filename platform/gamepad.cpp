@@ -23,19 +23,5 @@ void NotePadKeys(uint32_t* held, uint32_t now, void (*note)(int vk, bool down)) 
 }
 
 void PushPadKey(int vk, bool down) {
-    const KeyCode info = KeyFromVk(vk, false, false);
-    InputSetKeyHeld(info.vk, down);
-    ExMessage ev{};
-    ev.message = down ? WM_KEYDOWN : WM_KEYUP;
-    ev.vkcode = static_cast<uint8_t>(info.vk);
-    ev.scancode = info.scancode;
-    ev.extended = info.extended;
-    ev.prevdown = !down;
-    InputPush(ev);
-    if (down && info.vk == VK_ESCAPE) {
-        ExMessage ch{};
-        ch.message = WM_CHAR;
-        ch.ch = VK_ESCAPE;
-        InputPush(ch);
-    }
+    InputNow().Key(KeyFromVk(vk, false, false), down, false, down, false, false);
 }

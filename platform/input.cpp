@@ -6,7 +6,9 @@
 // thread, so nothing here is locked.
 #include "platform/input.h"
 
+#include <cstddef>
 #include <cstring>
+#include <initializer_list>
 
 #include "platform/backend.h"
 #include "platform/system.h"
@@ -192,4 +194,126 @@ KeyCode KeyFromVk(int vk, bool rightHand, bool keypad) {
         case 0x7B: return {vk, 0x58, false};  // F12
         default: return {0, 0, false};
     }
+}
+
+// ------------------------------------------------------------ reports ----
+
+InputReports& InputNow() {
+    static InputReports now = [] {
+        InputReports r;
+        r.immediate_ = true;
+        return r;
+    }();
+    return now;
+}
+
+// One report's operations, recorded (or, for InputNow, done) together.
+void InputReports::Add(std::initializer_list<Op> ops) {
+    for (Op op : ops) {
+        op.afterPass = nextAfterPass_;
+        ops_.push_back(op);
+    }
+    nextAfterPass_ = false;
+    if (immediate_) Deliver();
+}
+
+void InputReports::Key(const KeyCode& key, bool down, bool repeat, bool held, bool ctrl, bool shift) {
+    if (key.vk == 0) return;
+    ExMessage ev{};
+    ev.message = down ? WM_KEYDOWN : WM_KEYUP;
+    ev.ctrl = ctrl;
+    ev.shift = shift;
+    ev.vkcode = static_cast<uint8_t>(key.vk);
+    ev.scancode = key.scancode;
+    ev.extended = key.extended;
+    ev.prevdown = down ? repeat : true;
+    bool types = false;
+    switch (key.vk) {
+        case VK_BACK: case VK_TAB: case VK_RETURN: case VK_ESCAPE: types = down; break;
+        default: break;
+    }
+    ExMessage ch{};
+    ch.message = WM_CHAR;
+    ch.ctrl = ctrl;
+    ch.shift = shift;
+    ch.ch = static_cast<uint32_t>(key.vk);
+    if (types)
+        Add({Op{Op::kHeld, false, held, key.vk, {}}, Op{Op::kPush, false, false, 0, ev}, Op{Op::kPush, false, false, 0, ch}});
+    else
+        Add({Op{Op::kHeld, false, held, key.vk, {}}, Op{Op::kPush, false, false, 0, ev}});
+}
+
+void InputReports::Char(uint32_t codePoint, bool ctrl, bool shift) {
+    if (codePoint < 0x20 || codePoint == 0x7F) return;
+    ExMessage ev{};
+    ev.message = WM_CHAR;
+    ev.ctrl = ctrl;
+    ev.shift = shift;
+    ev.ch = codePoint;
+    Add({Op{Op::kPush, false, false, 0, ev}});
+}
+
+void InputReports::Mouse(uint16_t message, int x, int y, uint8_t buttons, bool ctrl, bool shift, int wheel) {
+    ExMessage ev{};
+    ev.message = message;
+    ev.ctrl = ctrl;
+    ev.shift = shift;
+    ev.lbutton = (buttons & kMouseLeft) != 0;
+    ev.mbutton = (buttons & kMouseMiddle) != 0;
+    ev.rbutton = (buttons & kMouseRight) != 0;
+    ev.x = static_cast<int16_t>(x);
+    ev.y = static_cast<int16_t>(y);
+    ev.wheel = static_cast<int16_t>(wheel);
+    Add({Op{Op::kPush, false, false, 0, ev}});
+}
+
+void InputReports::Focus(bool gained, bool ctrl, bool shift) {
+    ExMessage ev{};
+    ev.message = WM_ACTIVATE;
+    ev.ctrl = ctrl;
+    ev.shift = shift;
+    ev.wParam = gained ? 1 : 0;
+    if (gained)
+        Add({Op{Op::kPush, false, false, 0, ev}});
+    else
+        Add({Op{Op::kReleaseAll, false, false, 0, {}}, Op{Op::kPush, false, false, 0, ev}});
+}
+
+void InputReports::Window(uint16_t message, intptr_t wParam, intptr_t lParam) {
+    ExMessage ev{};
+    ev.message = message;
+    ev.wParam = wParam;
+    ev.lParam = lParam;
+    Add({Op{Op::kPush, false, false, 0, ev}});
+}
+
+void InputReports::Deliver(bool betweenPasses) {
+    size_t done = 0;
+    for (; done < ops_.size(); ++done) {
+        const Op& op = ops_[done];
+        if (op.afterPass && !(betweenPasses && InputQueueSize() == 0)) break;
+        switch (op.kind) {
+            case Op::kPush: InputPush(op.ev); break;
+            case Op::kHeld: InputSetKeyHeld(op.vk, op.held); break;
+            case Op::kReleaseAll: InputReleaseAllKeys(); break;
+        }
+    }
+    ops_.erase(ops_.begin(), ops_.begin() + static_cast<std::ptrdiff_t>(done));
+}
+
+bool TakeFullScreenKey(FullScreenKeys* keys, int vk, bool alt, bool down, bool repeat, bool* toggle) {
+    *toggle = false;
+    if (vk <= 0 || vk >= 256) return false;
+    if (keys->taken[vk]) {
+        if (down && repeat) return true;
+        // Its release, or a new press whose last release went to another
+        // window: taken no longer.
+        keys->taken[vk] = false;
+        if (!down) return true;
+    }
+    const bool f11 = vk == 0x7A;
+    if (!down || !(f11 || (vk == VK_RETURN && alt))) return f11;
+    keys->taken[vk] = true;
+    *toggle = true;
+    return true;
 }

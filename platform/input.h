@@ -7,6 +7,9 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
+#include <utility>
+#include <vector>
 
 // Message numbers.
 enum : uint16_t {
@@ -103,11 +106,95 @@ bool InputAnyKeyHeld();
 uint64_t InputActivity();
 
 // The keys a backend reports: virtual-key code, set-1 scan code and the
-// extended flag. Both window backends name a key by its virtual key (and
-// which hand or the keypad, where that matters) and take the rest from here.
+// extended flag. Every backend names a key by its virtual key (and which
+// hand or the keypad, where that matters) and takes the rest from here.
 struct KeyCode {
     int vk;  // 0: a key the game is never told about
     uint8_t scancode;
     bool extended;
 };
 KeyCode KeyFromVk(int vk, bool rightHand, bool keypad);
+
+// Mouse buttons down, as bits of InputReports::Mouse's `buttons`.
+enum : uint8_t { kMouseLeft = 1, kMouseMiddle = 2, kMouseRight = 4 };
+
+// What a backend reports of its system's input, turned into what the game
+// reads (held keys and queued messages) as a desktop window's messages would
+// give it, in the order it reads them. ctrl and shift: the modifiers as the
+// event came. InputNow() acts at once: for a backend that reports on the
+// game's thread, inside its pump. A backend whose events arrive elsewhere
+// (a window thread, a browser callback) keeps one of its own, records into
+// it there and calls Deliver from its pump.
+class InputReports {
+public:
+    // A key went down or up; repeat: an auto-repeat of a key held down.
+    // held: whether the game sees key.vk held now (a modifier is held while
+    // either hand's is). A key going down also types its control character
+    // (Backspace, Tab, Enter, Escape), which Char never gives. A key of vk 0
+    // reports nothing.
+    void Key(const KeyCode& key, bool down, bool repeat, bool held, bool ctrl, bool shift);
+    // A character typed (a Unicode code point); control characters are
+    // dropped.
+    void Char(uint32_t codePoint, bool ctrl, bool shift);
+    // A mouse message at frame position (x, y), with the buttons down after
+    // it (kMouse* bits) and the wheel's turn (120 a notch, away from the
+    // user positive).
+    void Mouse(uint16_t message, int x, int y, uint8_t buttons, bool ctrl, bool shift, int wheel = 0);
+    // The window gained or lost the keyboard (WM_ACTIVATE 1 or 0); losing
+    // it first releases every key, since no key-up comes for keys let go
+    // elsewhere.
+    void Focus(bool gained, bool ctrl, bool shift);
+    // Any other window message (WM_MOVE).
+    void Window(uint16_t message, intptr_t wParam, intptr_t lParam);
+
+    // The next report (recorded, not InputNow's) reaches the game only at a
+    // Deliver between passes that finds the game's queue empty, once the
+    // game has taken every event before it; the reports after it wait for it.
+    void AfterPass() { nextAfterPass_ = true; }
+    // Hands what was recorded to the game, oldest first, and forgets it;
+    // betweenPasses: called from the game's sleep or rest (see AfterPass).
+    void Deliver(bool betweenPasses = false);
+    bool Empty() const { return ops_.empty(); }
+    void Clear() { ops_.clear(); nextAfterPass_ = false; }
+    void Swap(InputReports& other) {
+        ops_.swap(other.ops_);
+        std::swap(nextAfterPass_, other.nextAfterPass_);
+    }
+
+private:
+    friend InputReports& InputNow();
+
+// F11 and Alt+Enter switch a desktop window between a window and full
+// screen. Such a key is the window's, not the game's: F11 always, and an
+// Enter that toggled, with its repeats and its release (whatever was held
+// by then). One per window, used where its keys arrive.
+struct FullScreenKeys {
+    bool taken[256];
+};
+// Whether the key (a virtual key going down or up; repeat: an auto-repeat;
+// alt: Alt held) belongs to the window; *toggle says to switch now.
+bool TakeFullScreenKey(FullScreenKeys* keys, int vk, bool alt, bool down, bool repeat, bool* toggle);
+    struct Op {
+        enum Kind : uint8_t { kPush, kHeld, kReleaseAll } kind;
+        bool afterPass;
+        bool held;  // kHeld
+        int vk;     // kHeld
+        ExMessage ev;  // kPush
+    };
+    void Add(std::initializer_list<Op> ops);
+    std::vector<Op> ops_;
+    bool nextAfterPass_ = false;
+    bool immediate_ = false;
+};
+InputReports& InputNow();
+
+// F11 and Alt+Enter switch a desktop window between a window and full
+// screen. Such a key is the window's, not the game's: F11 always, and an
+// Enter that toggled, with its repeats and its release (whatever was held
+// by then). One per window, used where its keys arrive.
+struct FullScreenKeys {
+    bool taken[256];
+};
+// Whether the key (a virtual key going down or up; repeat: an auto-repeat;
+// alt: Alt held) belongs to the window; *toggle says to switch now.
+bool TakeFullScreenKey(FullScreenKeys* keys, int vk, bool alt, bool down, bool repeat, bool* toggle);

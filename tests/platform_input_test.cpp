@@ -252,4 +252,121 @@ TEST(KeyCodes, HandAndKeypadDecideOnlyWhereTheyMatter) {
     }
 }
 
+// What a backend reports becomes what a desktop window gives the game: the
+// held key first, then the key message, then (going down) the control
+// character of the four keys that type one; typed control characters are
+// dropped, a lost focus releases every key before its WM_ACTIVATE.
+TEST_F(InputTest, ReportsBecomeTheWindowsMessagesInOrder) {
+    InputClear();
+    InputReleaseAllKeys();
+    InputReports r;
+    r.Key(KeyFromVk(VK_ESCAPE, false, false), true, false, true, true, false);
+    r.Char(0x1B, false, false);  // a window's own WM_CHAR for Escape: the key gave it
+    r.Char('a', false, true);
+    r.Key(KeyFromVk(VK_LEFT, false, false), true, true, true, false, false);
+    r.Key(KeyFromVk(0x5B, false, false), true, false, true, false, false);  // unmapped: nothing
+    r.Mouse(WM_LBUTTONDOWN, 7, 9, kMouseLeft | kMouseRight, false, false);
+    EXPECT_EQ(InputQueueSize(), 0) << "recorded, not delivered";
+    EXPECT_EQ(GetAsyncKeyState(VK_LEFT), 0);
+    r.Deliver();
+    EXPECT_TRUE(r.Empty());
+    EXPECT_NE(GetAsyncKeyState(VK_ESCAPE), 0);
+    EXPECT_NE(GetAsyncKeyState(VK_LEFT), 0);
+    ExMessage ev{};
+    ASSERT_TRUE(peekmessage(&ev));
+    EXPECT_EQ(ev.message, WM_KEYDOWN);
+    EXPECT_EQ(ev.vkcode, VK_ESCAPE);
+    EXPECT_EQ(ev.scancode, 0x01);
+    EXPECT_TRUE(ev.ctrl);
+    EXPECT_FALSE(ev.prevdown);
+    ASSERT_TRUE(peekmessage(&ev));
+    EXPECT_EQ(ev.message, WM_CHAR);
+    EXPECT_EQ(ev.ch, 0x1Bu);
+    ASSERT_TRUE(peekmessage(&ev));
+    EXPECT_EQ(ev.message, WM_CHAR);
+    EXPECT_EQ(ev.ch, static_cast<uint32_t>('a'));
+    EXPECT_TRUE(ev.shift);
+    ASSERT_TRUE(peekmessage(&ev));
+    EXPECT_EQ(ev.message, WM_KEYDOWN);
+    EXPECT_EQ(ev.vkcode, VK_LEFT);
+    EXPECT_TRUE(ev.extended);
+    EXPECT_TRUE(ev.prevdown);  // a repeat
+    ASSERT_TRUE(peekmessage(&ev));
+    EXPECT_EQ(ev.message, WM_LBUTTONDOWN);
+    EXPECT_EQ(ev.x, 7);
+    EXPECT_EQ(ev.y, 9);
+    EXPECT_TRUE(ev.lbutton && ev.rbutton && !ev.mbutton);
+    EXPECT_FALSE(peekmessage(&ev));
+
+    InputNow().Key(KeyFromVk(VK_LEFT, false, false), false, false, false, false, false);
+    EXPECT_EQ(GetAsyncKeyState(VK_LEFT), 0) << "InputNow acts at once";
+    ASSERT_TRUE(peekmessage(&ev));
+    EXPECT_EQ(ev.message, WM_KEYUP);
+    EXPECT_TRUE(ev.prevdown);
+    EXPECT_FALSE(peekmessage(&ev)) << "a key going up types nothing";
+
+    InputNow().Focus(false, false, false);
+    EXPECT_FALSE(InputAnyKeyHeld());
+    ASSERT_TRUE(peekmessage(&ev));
+    EXPECT_EQ(ev.message, WM_ACTIVATE);
+    EXPECT_EQ(ev.wParam, 0);
+}
+
+// A report marked AfterPass, and every one after it, waits for a delivery
+// between passes that finds the game's queue empty.
+TEST_F(InputTest, AnAfterPassReportWaitsForTheGameToTakeWhatCameBefore) {
+    InputClear();
+    InputReports r;
+    r.Mouse(WM_LBUTTONDOWN, 1, 1, kMouseLeft, false, false);
+    r.AfterPass();
+    r.Mouse(WM_LBUTTONUP, 1, 1, 0, false, false);
+    r.Mouse(WM_MOUSEMOVE, 2, 2, 0, false, false);
+    r.Deliver(true);  // the press goes in; the release would join it in the queue
+    EXPECT_EQ(Drain(), (std::vector<std::pair<uint16_t, int>>{{WM_LBUTTONDOWN, 1}}));
+    r.Deliver(false);  // a pump inside a pass: still waiting
+    EXPECT_EQ(InputQueueSize(), 0);
+    r.Deliver(true);
+    // Only the marked report waits: one made now goes in at any pump.
+    r.Mouse(WM_MOUSEMOVE, 3, 3, 0, false, false);
+    r.Deliver(false);
+    EXPECT_EQ(Drain(), (std::vector<std::pair<uint16_t, int>>{{WM_LBUTTONUP, 1}, {WM_MOUSEMOVE, 2}, {WM_MOUSEMOVE, 3}}));
+    EXPECT_TRUE(r.Empty());
+}
+
+// F11 is always the window's; Alt+Enter toggles and takes its repeats and
+// release, while Enter alone and Alt+Enter's release after a new press
+// elsewhere are the game's.
+TEST(FullScreenKeysTest, TheWindowTakesTheTogglesAndTheirRepeatsAndReleases) {
+    struct Step {
+        int vk;
+        bool alt, down, repeat;
+        bool taken, toggle;
+    };
+    const Step steps[] = {
+        {0x7A, false, true, false, true, true},        // F11
+        {0x7A, false, true, true, true, false},        // its repeat
+        {0x7A, false, false, false, true, false},      // its release
+        {0x7A, false, false, false, true, false},      // F11 up again: still the window's
+        {VK_RETURN, false, true, false, false, false},  // Enter alone
+        {VK_RETURN, false, false, false, false, false},
+        {VK_RETURN, true, true, false, true, true},    // Alt+Enter
+        {VK_RETURN, true, true, true, true, false},    // its repeat
+        {VK_RETURN, false, false, false, true, false},  // released after Alt: still taken
+        {VK_RETURN, false, false, false, false, false}, // and then the game's again
+        {VK_RETURN, true, true, false, true, true},
+        {VK_RETURN, false, true, false, false, false},  // a new press before its release came
+        {'A', true, true, false, false, false},
+        {0, true, true, false, false, false},
+        {300, true, true, false, false, false},
+    };
+    FullScreenKeys keys{};
+    int i = 0;
+    for (const Step& s : steps) {
+        bool toggle = true;
+        EXPECT_EQ(TakeFullScreenKey(&keys, s.vk, s.alt, s.down, s.repeat, &toggle), s.taken) << "step " << i;
+        EXPECT_EQ(toggle, s.toggle) << "step " << i;
+        ++i;
+    }
+}
+
 }  // namespace

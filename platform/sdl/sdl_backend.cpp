@@ -55,9 +55,7 @@ struct SdlState {
     // One row of the picture before conversion, for surfaces of another layout.
     std::vector<uint32_t> row;
     uint32_t buttons = 0;  // SDL_BUTTON masks of the buttons down now
-    // Scan codes of keys that toggled full screen: their repeats and release
-    // are the window's too, not the game's.
-    bool keyTaken[SDL_NUM_SCANCODES] = {};
+    FullScreenKeys fullScreenKeys = {};
     uint64_t framesShown = 0;
     void (*presentHook)() = nullptr;
     // The gamepads open now, and the bits of kPadKeys they hold, as the game
@@ -268,21 +266,17 @@ KeyCode MapKey(const SDL_Keysym& k) {
 }
 
 // Left and right modifier keys share one virtual key, held while either is.
-void UpdateModifierHeld() {
+bool ModifierHeld(int vk) {
     const Uint8* keys = SDL_GetKeyboardState(nullptr);
-    InputSetKeyHeld(VK_SHIFT, keys[SDL_SCANCODE_LSHIFT] || keys[SDL_SCANCODE_RSHIFT]);
-    InputSetKeyHeld(VK_CONTROL, keys[SDL_SCANCODE_LCTRL] || keys[SDL_SCANCODE_RCTRL]);
-    InputSetKeyHeld(VK_MENU, keys[SDL_SCANCODE_LALT] || keys[SDL_SCANCODE_RALT]);
+    switch (vk) {
+        case VK_SHIFT: return keys[SDL_SCANCODE_LSHIFT] || keys[SDL_SCANCODE_RSHIFT];
+        case VK_CONTROL: return keys[SDL_SCANCODE_LCTRL] || keys[SDL_SCANCODE_RCTRL];
+        default: return keys[SDL_SCANCODE_LALT] || keys[SDL_SCANCODE_RALT];
+    }
 }
 
-ExMessage BaseMessage(uint16_t message) {
-    ExMessage ev{};
-    ev.message = message;
-    const SDL_Keymod mod = SDL_GetModState();
-    ev.ctrl = (mod & KMOD_CTRL) != 0;
-    ev.shift = (mod & KMOD_SHIFT) != 0;
-    return ev;
-}
+bool CtrlDown() { return (SDL_GetModState() & KMOD_CTRL) != 0; }
+bool ShiftDown() { return (SDL_GetModState() & KMOD_SHIFT) != 0; }
 
 // A mouse message at window position (x, y), moved into the frame; none
 // over the margins around the frame or outside the window.
@@ -291,27 +285,10 @@ void PushMouse(uint16_t message, int x, int y, int wheel = 0) {
     SDL_GetWindowSize(g_sdl.window, &windowWidth, &windowHeight);
     const FrameFit fit = FitFor(windowWidth, windowHeight);
     if (!WindowToFrame(fit, g_sdl.frameWidth, g_sdl.frameHeight, x, y, &x, &y)) return;
-    ExMessage ev = BaseMessage(message);
-    ev.lbutton = (g_sdl.buttons & SDL_BUTTON_LMASK) != 0;
-    ev.mbutton = (g_sdl.buttons & SDL_BUTTON_MMASK) != 0;
-    ev.rbutton = (g_sdl.buttons & SDL_BUTTON_RMASK) != 0;
-    ev.x = static_cast<int16_t>(x);
-    ev.y = static_cast<int16_t>(y);
-    ev.wheel = static_cast<int16_t>(wheel);
-    InputPush(ev);
-}
-
-void PushWindow(uint16_t message, intptr_t wParam, intptr_t lParam) {
-    ExMessage ev = BaseMessage(message);
-    ev.wParam = wParam;
-    ev.lParam = lParam;
-    InputPush(ev);
-}
-
-void PushChar(uint32_t codePoint) {
-    ExMessage ev = BaseMessage(WM_CHAR);
-    ev.ch = codePoint;
-    InputPush(ev);
+    const uint8_t buttons = ((g_sdl.buttons & SDL_BUTTON_LMASK) ? kMouseLeft : 0) |
+                            ((g_sdl.buttons & SDL_BUTTON_MMASK) ? kMouseMiddle : 0) |
+                            ((g_sdl.buttons & SDL_BUTTON_RMASK) ? kMouseRight : 0);
+    InputNow().Mouse(message, x, y, buttons, CtrlDown(), ShiftDown(), wheel);
 }
 
 // One WM_CHAR per code point of a UTF-8 text-input event; malformed bytes
@@ -320,28 +297,17 @@ void PushText(const char* text) {
     const auto* s = reinterpret_cast<const unsigned char*>(text);
     char32_t cp;
     while (*s)
-        if (NextCodePoint(s, cp)) PushChar(cp);
+        if (NextCodePoint(s, cp)) InputNow().Char(cp, CtrlDown(), ShiftDown());
 }
 
 // F11 and Alt+Enter switch between the window and full screen at the
-// desktop's resolution. Returns true when the key belongs to the window: F11
-// always, and an Enter that toggled, its repeats and its release (not the
-// game's either, whatever was held by then).
+// desktop's resolution (platform/input.h's TakeFullScreenKey). Returns true
+// when the key belongs to the window.
 bool TakeFullScreenKey(const SDL_KeyboardEvent& key, bool down) {
-    const SDL_Scancode code = key.keysym.scancode;
-    if (code < 0 || code >= SDL_NUM_SCANCODES) return false;
-    if (g_sdl.keyTaken[code]) {
-        if (down && key.repeat) return true;
-        // Its release, or a new press whose last release went to another
-        // window: taken no longer.
-        g_sdl.keyTaken[code] = false;
-        if (!down) return true;
-    }
-    const bool f11 = key.keysym.sym == SDLK_F11;
-    const bool toggle = f11 || ((key.keysym.sym == SDLK_RETURN || key.keysym.sym == SDLK_KP_ENTER) &&
-                                (key.keysym.mod & KMOD_ALT) != 0);
-    if (!down || !toggle) return f11;
-    g_sdl.keyTaken[code] = true;
+    bool toggle = false;
+    const bool taken = TakeFullScreenKey(&g_sdl.fullScreenKeys, MapKey(key.keysym).vk, (key.keysym.mod & KMOD_ALT) != 0,
+                                         down, key.repeat != 0, &toggle);
+    if (!toggle) return taken;
     const bool full = (SDL_GetWindowFlags(g_sdl.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
     SDL_SetWindowFullscreen(g_sdl.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     // The picture's rule changed with the flag, whether or not the size does.
@@ -350,31 +316,14 @@ bool TakeFullScreenKey(const SDL_KeyboardEvent& key, bool down) {
     return true;
 }
 
+// Control characters typed by a key come with no text-input event: the
+// key's report types them.
 void HandleKey(const SDL_KeyboardEvent& key, bool down) {
     if (TakeFullScreenKey(key, down)) return;
     const KeyCode info = MapKey(key.keysym);
-    if (info.vk == VK_SHIFT || info.vk == VK_CONTROL || info.vk == VK_MENU) {
-        UpdateModifierHeld();
-    } else if (info.vk != 0) {
-        InputSetKeyHeld(info.vk, down);
-    }
-    if (info.vk == 0) return;
-    ExMessage ev = BaseMessage(down ? WM_KEYDOWN : WM_KEYUP);
-    ev.vkcode = static_cast<uint8_t>(info.vk);
-    ev.scancode = info.scancode;
-    ev.extended = info.extended;
-    ev.prevdown = down ? key.repeat != 0 : true;
-    InputPush(ev);
-    // Control characters typed by a key come with no text-input event.
-    if (down) {
-        switch (info.vk) {
-            case VK_BACK: case VK_TAB: case VK_RETURN: case VK_ESCAPE:
-                PushChar(static_cast<uint32_t>(info.vk));
-                break;
-            default:
-                break;
-        }
-    }
+    const bool modifier = info.vk == VK_SHIFT || info.vk == VK_CONTROL || info.vk == VK_MENU;
+    const bool held = modifier ? ModifierHeld(info.vk) : down;
+    InputNow().Key(info, down, key.repeat != 0, held, CtrlDown(), ShiftDown());
 }
 
 void HandleWindowEvent(const SDL_WindowEvent& w) {
@@ -394,15 +343,14 @@ void HandleWindowEvent(const SDL_WindowEvent& w) {
             ShowAgain();
             break;
         case SDL_WINDOWEVENT_MOVED:
-            PushWindow(WM_MOVE, 0, static_cast<intptr_t>((static_cast<uint32_t>(w.data2) & 0xFFFF) << 16 |
-                                                         (static_cast<uint32_t>(w.data1) & 0xFFFF)));
+            InputNow().Window(WM_MOVE, 0, static_cast<intptr_t>((static_cast<uint32_t>(w.data2) & 0xFFFF) << 16 |
+                                                                (static_cast<uint32_t>(w.data1) & 0xFFFF)));
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
-            PushWindow(WM_ACTIVATE, 1, 0);
+            InputNow().Focus(true, CtrlDown(), ShiftDown());
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
-            InputReleaseAllKeys();
-            PushWindow(WM_ACTIVATE, 0, 0);
+            InputNow().Focus(false, CtrlDown(), ShiftDown());
             break;
         default:
             break;
@@ -610,7 +558,7 @@ bool Open(int width, int height, const char* title, char* error, int errorSize) 
     g_sdl.haveShown = false;
     FetchSurface();
     g_sdl.buttons = 0;
-    std::memset(g_sdl.keyTaken, 0, sizeof g_sdl.keyTaken);
+    g_sdl.fullScreenKeys = FullScreenKeys{};
     InputReleaseAllKeys();
     return true;
 }

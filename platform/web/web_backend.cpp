@@ -6,8 +6,8 @@
 // game's own blocking loops run unchanged).
 //
 // Browser events arrive only while the game sleeps or waits; their callbacks
-// note them in g_web.pending, and Pump hands them to the input queue in
-// order, updating the held keys as it goes, so that GetAsyncKeyState reads
+// record them as the kit's reports in g_web.reports, and Pump delivers them
+// to the input queue in order, updating the held keys as it goes, so that GetAsyncKeyState reads
 // the keys as the last pump left them, as on the desktop.
 #include "platform/web/web_backend.h"
 
@@ -32,21 +32,12 @@ constexpr const char* kCanvas = "#canvas";
 // wave's cool-down) treat the first moments of a session as any other.
 constexpr double kTicksAtLoad = 86'400'000.0;
 
-// What a browser callback noted, in arrival order.
-struct Pending {
-    enum Kind { kMessage, kHeld, kFocusLost } kind;
-    ExMessage message;  // kMessage
-    int vk;             // kHeld
-    bool held;          // kHeld
-    // Handed over only at the pump of a sleep or rest, once the game has
-    // taken every event before it: the release and pointer-leave after a
-    // touch click, which a menu pass would otherwise drop with the events
-    // queued behind its press.
-    bool afterPass = false;
-};
-
 struct WebState {
-    std::vector<Pending> pending;  // noted by the callbacks, emptied by Pump
+    // Noted by the callbacks, delivered by Pump. A touch click's release and
+    // the pointer leaving after it go in only at the pump of a sleep or rest,
+    // once the game has taken every event before them (AfterPass): a menu
+    // pass would otherwise drop them with the events queued behind its press.
+    InputReports reports;
     bool open = false;
     int width = 0, height = 0;
     // The last frame shown, as the surface stores it (platform/window.cpp
@@ -85,25 +76,20 @@ EM_ASYNC_JS(void, WaitForNoted, (), {
     await new Promise(resolve => { Module.qelvaroWake = resolve; });
 });
 
-void Note(const Pending& p) {
-    g_web.pending.push_back(p);
+// Records a report (report(g_web.reports)) and wakes a resting game.
+template <typename Report>
+void Note(Report report) {
+    report(g_web.reports);
     WakeFromRest();
-}
-void NoteMessage(const ExMessage& ev) { Note(Pending{Pending::kMessage, ev, 0, false}); }
-void NoteHeld(int vk, bool held) { Note(Pending{Pending::kHeld, ExMessage{}, vk, held}); }
-void NoteAfterPass(const ExMessage& ev) {
-    Pending p{Pending::kMessage, ev, 0, false};
-    p.afterPass = true;
-    Note(p);
 }
 
 // The pointer leaves the frame (a move to -1, -1, where no button is), after
 // the pass that takes what came before.
 void NotePointerAway() {
-    ExMessage ev{};
-    ev.message = WM_MOUSEMOVE;
-    ev.x = ev.y = -1;
-    NoteAfterPass(ev);
+    Note([](InputReports& r) {
+        r.AfterPass();
+        r.Mouse(WM_MOUSEMOVE, -1, -1, 0, false, false);
+    });
 }
 
 // ------------------------------------------------------------- keys ----
@@ -133,33 +119,13 @@ bool KeepFromPage(const EmscriptenKeyboardEvent& e, const KeyCode& info) {
     return !(info.vk >= 0x70 && info.vk <= 0x7B);  // F1..F12 stay the browser's
 }
 
-// Notes a key going down or up as the desktop reports it: the held state,
-// the key message and, for a key going down, the character it types (0 for
-// none; Backspace, Tab, Enter and Escape type their control characters).
+// Notes a key going down or up as the desktop reports it, with the
+// character it types going down (0 for none).
 void NoteKey(const KeyCode& info, bool down, bool repeat, bool ctrl, bool shift, uint32_t typed) {
-    NoteHeld(info.vk, down);
-    ExMessage ev{};
-    ev.message = down ? WM_KEYDOWN : WM_KEYUP;
-    ev.ctrl = ctrl;
-    ev.shift = shift;
-    ev.vkcode = static_cast<uint8_t>(info.vk);
-    ev.scancode = info.scancode;
-    ev.extended = info.extended;
-    ev.prevdown = down ? repeat : true;
-    NoteMessage(ev);
-    if (!down) return;
-    uint32_t ch = typed;
-    switch (info.vk) {
-        case VK_BACK: case VK_TAB: case VK_RETURN: case VK_ESCAPE: ch = static_cast<uint32_t>(info.vk); break;
-        default: break;
-    }
-    if (ch == 0) return;
-    ExMessage c{};
-    c.message = WM_CHAR;
-    c.ctrl = ctrl;
-    c.shift = shift;
-    c.ch = ch;
-    NoteMessage(c);
+    Note([&](InputReports& r) {
+        r.Key(info, down, repeat, down, ctrl, shift);
+        if (typed != 0) r.Char(typed, ctrl, shift);
+    });
 }
 
 EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void*) {
@@ -213,9 +179,9 @@ EM_JS(double, MouseClient, (int axis), { return Module.qelvaroMouse[axis]; });
 
 uint16_t ButtonBit(unsigned short button) {
     switch (button) {
-        case 0: return 1;
-        case 1: return 2;
-        case 2: return 4;
+        case 0: return kMouseLeft;
+        case 1: return kMouseMiddle;
+        case 2: return kMouseRight;
         default: return 0;
     }
 }
@@ -233,17 +199,8 @@ void NoteMouse(uint16_t message, const EmscriptenMouseEvent& e, int wheel) {
     int x = 0, y = 0;
     g_web.fingerLifted = false;
     if (!ClientPointToFrame(MouseClient(0), MouseClient(1), &x, &y)) return;
-    ExMessage ev{};
-    ev.message = message;
-    ev.ctrl = e.ctrlKey;
-    ev.shift = e.shiftKey;
-    ev.lbutton = (g_web.buttons & 1) != 0;
-    ev.mbutton = (g_web.buttons & 2) != 0;
-    ev.rbutton = (g_web.buttons & 4) != 0;
-    ev.x = static_cast<int16_t>(x);
-    ev.y = static_cast<int16_t>(y);
-    ev.wheel = static_cast<int16_t>(wheel);
-    NoteMessage(ev);
+    const uint8_t buttons = static_cast<uint8_t>(g_web.buttons);
+    Note([&](InputReports& r) { r.Mouse(message, x, y, buttons, e.ctrlKey, e.shiftKey, wheel); });
 }
 
 EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void*) {
@@ -273,7 +230,7 @@ EM_BOOL OnWheel(int, const EmscriptenWheelEvent* e, void*) {
 // while elsewhere.
 void NoteFocusLost() {
     g_web.buttons = 0;
-    Note(Pending{Pending::kFocusLost, ExMessage{}, 0, false});
+    Note([](InputReports& r) { r.Focus(false, false, false); });
 }
 
 EM_BOOL OnBlur(int, const EmscriptenFocusEvent*, void*) {
@@ -405,7 +362,7 @@ bool Open(int width, int height, const char*, char* error, int errorSize) {
     g_web.rgba.assign(static_cast<size_t>(width) * height, 0xFF000000u);
     g_web.haveShown = false;
     g_web.buttons = 0;
-    g_web.pending.clear();
+    g_web.reports.Clear();
     InputReleaseAllKeys();
     if (!g_web.open) Listen(true);
     g_web.open = true;
@@ -417,7 +374,7 @@ void Close() {
     Listen(false);
     g_web.open = false;
     g_web.haveShown = false;
-    g_web.pending.clear();
+    g_web.reports.Clear();
     InputReleaseAllKeys();
 }
 
@@ -457,23 +414,7 @@ void Present(const uint32_t* pixels, int width, int height, const FrameChange& c
 // is empty), and it and everything noted after it wait otherwise.
 void PumpNoted(bool atSleep) {
     PollGamepads();
-    size_t done = 0;
-    for (; done < g_web.pending.size(); ++done) {
-        const Pending& p = g_web.pending[done];
-        if (p.afterPass && !(atSleep && InputQueueSize() == 0)) break;
-        switch (p.kind) {
-            case Pending::kMessage: InputPush(p.message); break;
-            case Pending::kHeld: InputSetKeyHeld(p.vk, p.held); break;
-            case Pending::kFocusLost: {
-                InputReleaseAllKeys();
-                ExMessage ev{};
-                ev.message = WM_ACTIVATE;
-                InputPush(ev);
-                break;
-            }
-        }
-    }
-    g_web.pending.erase(g_web.pending.begin(), g_web.pending.begin() + static_cast<std::ptrdiff_t>(done));
+    g_web.reports.Deliver(atSleep);
 }
 
 // The pump the game calls itself (MouseHit, GetMouseMsg, peekmessage).
@@ -561,20 +502,15 @@ EMSCRIPTEN_KEEPALIVE void qelvaro_touch_tap(double clientX, double clientY, int 
     int x = 0, y = 0;
     if (button == -1 || click) {
         if (!ClientPointToFrame(clientX, clientY, &x, &y)) return;
-        ExMessage ev{};
-        ev.x = static_cast<int16_t>(x);
-        ev.y = static_cast<int16_t>(y);
-        ev.message = WM_MOUSEMOVE;
-        NoteMessage(ev);
-        if (!click) return;
         const bool left = button == 0;
-        ev.message = left ? WM_LBUTTONDOWN : WM_RBUTTONDOWN;
-        ev.lbutton = left;
-        ev.rbutton = !left;
-        NoteMessage(ev);
-        ev.message = left ? WM_LBUTTONUP : WM_RBUTTONUP;
-        ev.lbutton = ev.rbutton = false;
-        NoteAfterPass(ev);
+        Note([&](InputReports& r) {
+            r.Mouse(WM_MOUSEMOVE, x, y, 0, false, false);
+            if (!click) return;
+            r.Mouse(left ? WM_LBUTTONDOWN : WM_RBUTTONDOWN, x, y, left ? kMouseLeft : kMouseRight, false, false);
+            r.AfterPass();
+            r.Mouse(left ? WM_LBUTTONUP : WM_RBUTTONUP, x, y, 0, false, false);
+        });
+        if (!click) return;
     }
     g_web.fingerLifted = true;
     NotePointerAway();

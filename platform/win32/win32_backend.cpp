@@ -7,11 +7,10 @@
 // open to close: it moves, minimises, repaints and closes while the game's
 // thread sleeps (a frame's 16 ms, the crash screen's 1500 ms) or is busy
 // drawing. The two threads share only the state under `lock`:
-//   - input: the window thread appends the events it turns into the kit's
-//     messages (and the held-key changes that go with them) to `pending`;
-//     the game thread's pump moves them, in order, into the input queue and
-//     the held-key table, which stay the game thread's alone
-//     (platform/input.cpp);
+//   - input: the window thread records what it gets as the kit's reports
+//     in `reports`; the game thread's pump delivers them, in order, into
+//     the input queue and the held-key table, which stay the game thread's
+//     alone (platform/input.cpp);
 //   - pixels: the game thread's present copies what changed into `frame`
 //     (the last frame shown) and draws what that reaches of the picture
 //     (platform/window_fit.h: a whole-number magnification in a window, as
@@ -58,14 +57,6 @@ constexpr DWORD kHighResolutionTimer = 0x00000002;  // CREATE_WAITABLE_TIMER_HIG
 constexpr UINT kMsgDpiChanged = 0x02E0;             // WM_DPICHANGED
 const wchar_t kClassName[] = L"QelvaroWindow";
 
-// One thing the window thread handed over for the game thread's pump.
-struct Pending {
-    enum Kind { kEvent, kHeld, kReleaseAll } kind;
-    ExMessage ev;
-    int vk;
-    bool held;
-};
-
 // What Open hands the window thread, and what it answers.
 struct StartRequest {
     int width, height;
@@ -97,11 +88,11 @@ struct Win32State {
     FrameFit fit{1, 0, 0, 0, 0};
     bool imageFull = false;
     FrameScaler scaler;
-    std::vector<Pending> pending;
+    InputReports reports;
     // Set by the window thread when Windows reports devices come or gone:
     // the game thread's next pump looks for controllers at once.
     bool devicesChanged = false;
-    // Set while `pending` holds something the game thread has not pumped.
+    // Set while `reports` holds something the game thread has not pumped.
     HANDLE arrived = nullptr;
 
     // The game thread's.
@@ -125,7 +116,7 @@ struct Win32State {
     uint32_t padHeld = 0;
 
     // The window thread's.
-    bool keyTaken[256] = {};  // keys that toggled full screen: their repeats and release too
+    FullScreenKeys fullScreenKeys = {};
     bool fullScreen = false;
     LONG_PTR windowedStyle = 0;
     WINDOWPLACEMENT windowedPlacement{};
@@ -210,25 +201,19 @@ void RaiseTimerPeriod() {
 
 // ---- Window thread: input ------------------------------------------------
 
-void Hand(const Pending& p) {
+// Records a report for the game thread's pump: report(g.reports), under
+// the lock.
+template <typename Report>
+void Hand(Report report) {
     Locked hold;
-    g.pending.push_back(p);
+    report(g.reports);
     SetEvent(g.arrived);
 }
 
-void HandEvent(const ExMessage& ev) { Hand(Pending{Pending::kEvent, ev, 0, false}); }
-void HandHeld(int vk, bool held) { Hand(Pending{Pending::kHeld, ExMessage{}, vk, held}); }
-void HandReleaseAll() { Hand(Pending{Pending::kReleaseAll, ExMessage{}, 0, false}); }
-
 bool Down(int vk) { return (GetKeyState(vk) & 0x8000) != 0; }
 
-ExMessage BaseMessage(uint16_t message) {
-    ExMessage ev{};
-    ev.message = message;
-    ev.ctrl = Down(VK_CONTROL);
-    ev.shift = Down(VK_SHIFT);
-    return ev;
-}
+bool CtrlDown() { return Down(VK_CONTROL); }
+bool ShiftDown() { return Down(VK_SHIFT); }
 
 // The kit's key for a key message: which hand and the keypad from the
 // message's scan code and extended flag.
@@ -275,43 +260,25 @@ void ToggleFullScreen() {
     InvalidateRect(w, nullptr, FALSE);
 }
 
-// True when the key belongs to the window, as in the SDL backend: F11
-// always, and an Enter that toggled, its repeats and its release.
-bool TakeFullScreenKey(int vk, bool down, bool repeat) {
-    if (g.keyTaken[vk]) {
-        if (down && repeat) return true;
-        g.keyTaken[vk] = false;
-        if (!down) return true;
-    }
-    const bool f11 = vk == VK_F11;
-    const bool toggle = f11 || (vk == VK_RETURN && Down(VK_MENU));
-    if (!down || !toggle) return f11;
-    g.keyTaken[vk] = true;
-    ToggleFullScreen();
-    return true;
-}
-
 void HandleKey(WPARAM wParam, LPARAM lParam, bool down) {
     const int vk = static_cast<int>(wParam & 0xFF);
-    const bool repeat = (lParam & (1 << 30)) != 0;
-    if (TakeFullScreenKey(vk, down, down && repeat)) return;
+    const bool repeat = down && (lParam & (1 << 30)) != 0;
+    bool toggle = false;
+    if (TakeFullScreenKey(&g.fullScreenKeys, vk, Down(VK_MENU), down, repeat, &toggle)) {
+        if (toggle) ToggleFullScreen();
+        return;
+    }
     const KeyCode info = MapKey(wParam, lParam);
-    if (info.vk == 0) return;
     // Left and right modifier keys share one virtual key, held while either
     // is; GetKeyState already counts this message.
-    if (info.vk == VK_SHIFT || info.vk == VK_CONTROL || info.vk == VK_MENU) HandHeld(info.vk, Down(info.vk));
-    else HandHeld(info.vk, down);
-    ExMessage ev = BaseMessage(down ? WM_KEYDOWN : WM_KEYUP);
-    ev.vkcode = static_cast<uint8_t>(info.vk);
-    ev.scancode = info.scancode;
-    ev.extended = info.extended;
-    ev.prevdown = down ? repeat : true;
-    HandEvent(ev);
+    const bool modifier = info.vk == VK_SHIFT || info.vk == VK_CONTROL || info.vk == VK_MENU;
+    const bool held = modifier ? Down(info.vk) : down;
+    const bool ctrl = CtrlDown(), shift = ShiftDown();
+    Hand([&](InputReports& r) { r.Key(info, down, repeat, held, ctrl, shift); });
 }
 
-// Characters typed, one WM_CHAR per code point (UTF-16 pairs joined). As in
-// the SDL backend, of the control characters only those of Backspace, Tab,
-// Enter and Escape are delivered.
+// Characters typed, one WM_CHAR per code point (UTF-16 pairs joined); the
+// control characters come with their keys' reports instead.
 void HandleChar(WPARAM wParam) {
     const wchar_t unit = static_cast<wchar_t>(wParam);
     char32_t cp = unit;
@@ -324,11 +291,8 @@ void HandleChar(WPARAM wParam) {
         cp = 0x10000 + ((static_cast<char32_t>(g.highSurrogate) - 0xD800) << 10) + (unit - 0xDC00);
     }
     g.highSurrogate = 0;
-    const bool control = cp < 0x20 || cp == 0x7F;
-    if (control && cp != VK_BACK && cp != VK_TAB && cp != VK_RETURN && cp != VK_ESCAPE) return;
-    ExMessage ev = BaseMessage(WM_CHAR);
-    ev.ch = cp;
-    HandEvent(ev);
+    const bool ctrl = CtrlDown(), shift = ShiftDown();
+    Hand([&](InputReports& r) { r.Char(cp, ctrl, shift); });
 }
 
 // Where the frame goes in a client area of that size: magnified by a whole
@@ -349,23 +313,11 @@ FrameFit ClientFit() {
 void HandleMouse(uint16_t message, WPARAM wParam, int x, int y, int wheel = 0) {
     int fx = 0, fy = 0;
     if (!WindowToFrame(ClientFit(), g.frameWidth, g.frameHeight, x, y, &fx, &fy)) return;
-    ExMessage ev = BaseMessage(message);
-    ev.ctrl = (wParam & MK_CONTROL) != 0;
-    ev.shift = (wParam & MK_SHIFT) != 0;
-    ev.lbutton = (wParam & MK_LBUTTON) != 0;
-    ev.mbutton = (wParam & MK_MBUTTON) != 0;
-    ev.rbutton = (wParam & MK_RBUTTON) != 0;
-    ev.x = static_cast<int16_t>(fx);
-    ev.y = static_cast<int16_t>(fy);
-    ev.wheel = static_cast<int16_t>(wheel);
-    HandEvent(ev);
-}
-
-void HandleWindowMessage(uint16_t message, intptr_t wParam, intptr_t lParam) {
-    ExMessage ev = BaseMessage(message);
-    ev.wParam = wParam;
-    ev.lParam = lParam;
-    HandEvent(ev);
+    const uint8_t buttons = ((wParam & MK_LBUTTON) ? kMouseLeft : 0) | ((wParam & MK_MBUTTON) ? kMouseMiddle : 0) |
+                            ((wParam & MK_RBUTTON) ? kMouseRight : 0);
+    Hand([&](InputReports& r) {
+        r.Mouse(message, fx, fy, buttons, (wParam & MK_CONTROL) != 0, (wParam & MK_SHIFT) != 0, wheel);
+    });
 }
 
 int LowWord(LPARAM l) { return static_cast<int16_t>(static_cast<uint16_t>(l & 0xFFFF)); }
@@ -499,7 +451,7 @@ LRESULT CALLBACK WindowProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) 
             return 0;
         }
         case WM_MOVE:
-            HandleWindowMessage(WM_MOVE, 0, static_cast<intptr_t>(static_cast<uint32_t>(lParam)));
+            Hand([&](InputReports& r) { r.Window(WM_MOVE, 0, static_cast<intptr_t>(static_cast<uint32_t>(lParam))); });
             return 0;
         case WM_DEVICECHANGE: {
             // A controller may have come or gone: wake the game thread to
@@ -510,11 +462,10 @@ LRESULT CALLBACK WindowProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) 
             break;
         }
         case WM_SETFOCUS:
-            HandleWindowMessage(WM_ACTIVATE, 1, 0);
+            Hand([](InputReports& r) { r.Focus(true, CtrlDown(), ShiftDown()); });
             return 0;
         case WM_KILLFOCUS:
-            HandReleaseAll();
-            HandleWindowMessage(WM_ACTIVATE, 0, 0);
+            Hand([](InputReports& r) { r.Focus(false, CtrlDown(), ShiftDown()); });
             return 0;
         case WM_KEYDOWN:
         case WM_KEYUP:
@@ -702,22 +653,16 @@ bool AnyPadConnected() {
 
 void Pump() {
     if (!g.lockReady) return;
-    std::vector<Pending> taken;
+    InputReports taken;
     bool devicesChanged = false;
     {
         Locked hold;
-        taken.swap(g.pending);
+        taken.Swap(g.reports);
         devicesChanged = g.devicesChanged;
         g.devicesChanged = false;
         ResetEvent(g.arrived);
     }
-    for (const Pending& p : taken) {
-        switch (p.kind) {
-            case Pending::kEvent: InputPush(p.ev); break;
-            case Pending::kHeld: InputSetKeyHeld(p.vk, p.held); break;
-            case Pending::kReleaseAll: InputReleaseAllKeys(); break;
-        }
-    }
+    taken.Deliver();
     if (g.window) PollPads(devicesChanged);
 }
 
@@ -757,10 +702,10 @@ bool Open(int width, int height, const char* title, char* error, int errorSize) 
         Locked hold;
         g.frame.assign(static_cast<size_t>(width) * height, 0);
         g.haveShown = false;
-        g.pending.clear();
+        g.reports.Clear();
         ResetEvent(g.arrived);
     }
-    std::memset(g.keyTaken, 0, sizeof g.keyTaken);
+    g.fullScreenKeys = FullScreenKeys{};
     g.fullScreen = false;
     LoadXInput();
     std::memset(g.padConnected, 0, sizeof g.padConnected);
@@ -792,7 +737,7 @@ void Close() {
         FreeImage();
         g.haveShown = false;
         std::vector<uint32_t>().swap(g.frame);
-        g.pending.clear();
+        g.reports.Clear();
     }
     if (g.timer) CloseHandle(g.timer);
     g.timer = nullptr;
