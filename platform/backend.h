@@ -4,8 +4,8 @@
 // and what actually shows frames and delivers input: the SDL window on the
 // Linux desktop, the Win32 window on Windows, the page's canvas in the
 // browser, the headless twin in tests. A backend is a table of
-// functions; initgraph opens whichever one was installed last (headless when
-// none was).
+// functions; initgraph opens whichever one was installed last. The kit names
+// none of them: the program's entry installs its own.
 #pragma once
 
 #include <cstdint>
@@ -62,11 +62,33 @@ struct PlatformBackend {
     // event wait (SDL_WaitEvent, a message wait, a promise that the next
     // input event resolves), never a short timer. Null: Sleep always sleeps.
     void (*rest)(uint32_t ms);
+    // Writes the running program's full path (UTF-8) into path; false when
+    // it is unknown (a page has no program file) or does not fit. Null:
+    // never known. The window's title and the start-up failure line name
+    // the program by it (ExecutableTitle).
+    bool (*program_path)(char* path, int size);
+    // Shows the player the one line a failed start writes to stderr, where
+    // stderr reaches nobody (a windowed program without a console). Null:
+    // stderr is enough.
+    void (*show_start_failure)(const char* line);
 };
 
+// Installs the backend every platform call goes to from then on: the
+// program's entry (or a test) does it before its first such call, which
+// otherwise ends the program with one line on stderr.
 void SetPlatformBackend(const PlatformBackend* backend);
 const PlatformBackend& CurrentPlatformBackend();
 
-// The window title the kit derives: the executable's file name without
-// directory and without the part from its last dot on.
+// The window title the kit derives from the backend's program_path, worked
+// out at its first call: the program's file name without directory and
+// without the part from its last dot on; "qelvaro" when the path is unknown.
 const char* ExecutableTitle();
+// The same for a given path (either separator ends a directory), into
+// title (at most size bytes, always terminated).
+void ProgramTitle(const char* path, char* title, int size);
+
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
+// A program_path for the backends of Linux and other systems with
+// /proc/self/exe.
+bool ProcSelfExePath(char* path, int size);
+#endif

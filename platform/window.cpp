@@ -7,9 +7,7 @@
 // EndBatchDraw and initgraph's first black frame. Outside batch mode nothing
 // is presented by the drawing calls themselves; the game draws only in batch
 // mode, so it never depends on that.
-#if defined(_WIN32)
-#include "platform/win32/win32_backend.h"
-#elif !defined(__EMSCRIPTEN__)
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
 #include <unistd.h>
 #endif
 
@@ -20,7 +18,6 @@
 #include "platform/backend.h"
 #include "platform/draw_state.h"
 #include "platform/graphics.h"
-#include "platform/headless/headless.h"
 #include "platform/input.h"
 #include "platform/system.h"
 #include "platform/text.h"
@@ -58,11 +55,11 @@ bool PassQuiet(uint64_t activity) {
 [[noreturn]] void FailStart(const char* message) {
     std::fprintf(stderr, "%s: %s\n", ExecutableTitle(), message);
     std::fflush(stderr);
-#if defined(_WIN32)
-    char line[1024];
-    std::snprintf(line, sizeof line, "%s: %s", ExecutableTitle(), message);
-    Win32ShowStartFailure(line);
-#endif
+    if (CurrentPlatformBackend().show_start_failure) {
+        char line[5120];
+        std::snprintf(line, sizeof line, "%s: %s", ExecutableTitle(), message);
+        CurrentPlatformBackend().show_start_failure(line);
+    }
     std::exit(1);
 }
 
@@ -142,33 +139,40 @@ void Present() {
 void SetPlatformBackend(const PlatformBackend* backend) { g_backend = backend; }
 
 const PlatformBackend& CurrentPlatformBackend() {
-    return g_backend ? *g_backend : headless::Backend();
+    if (!g_backend) {
+        std::fputs("qelvaro: a platform call came before any backend was installed (SetPlatformBackend)\n", stderr);
+        std::abort();
+    }
+    return *g_backend;
 }
+
+void ProgramTitle(const char* path, char* title, int size) {
+    if (size <= 0) return;
+    const char* name = path;
+    for (const char* p = path; *p; ++p)
+        if (*p == '/' || *p == '\\') name = p + 1;
+    std::snprintf(title, static_cast<size_t>(size), "%s", name);
+    char* dot = std::strrchr(title, '.');
+    if (dot) *dot = '\0';
+}
+
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
+bool ProcSelfExePath(char* path, int size) {
+    if (size <= 1) return false;
+    const ssize_t n = readlink("/proc/self/exe", path, static_cast<size_t>(size) - 1);
+    if (n <= 0 || n >= size - 1) return false;
+    path[n] = '\0';
+    return true;
+}
+#endif
 
 const char* ExecutableTitle() {
     static char title[4096];
     if (title[0] != '\0') return title;
-    std::snprintf(title, sizeof title, "%s", "qelvaro");
-#if defined(_WIN32)
     char path[sizeof title];
-    const bool known = Win32ExecutablePath(path, sizeof path);
-    const char* slash = known ? std::strrchr(path, '\\') : nullptr;
-#elif !defined(__EMSCRIPTEN__)
-    char path[sizeof title];
-    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    const bool known = n > 0;
-    if (known) path[n] = '\0';
-    const char* slash = known ? std::strrchr(path, '/') : nullptr;
-#else
-    const char* path = "";  // a page has no executable file: the game's name stands
-    const bool known = false;
-    const char* slash = nullptr;
-#endif
-    if (known) {
-        std::snprintf(title, sizeof title, "%s", slash ? slash + 1 : path);
-        char* dot = std::strrchr(title, '.');
-        if (dot) *dot = '\0';
-    }
+    const PlatformBackend& backend = CurrentPlatformBackend();
+    if (backend.program_path && backend.program_path(path, sizeof path)) ProgramTitle(path, title, sizeof title);
+    if (title[0] == '\0') std::snprintf(title, sizeof title, "%s", "qelvaro");
     return title;
 }
 

@@ -371,14 +371,40 @@ TEST(HeadlessUse, PushNowRespectsTheCapacity) {
     EXPECT_EQ(InputQueueSize(), kInputQueueCapacity);
 }
 
-TEST(Window, HeadlessIsTheBackendWhenNoneIsInstalled) {
-    SetPlatformBackend(nullptr);
-    EXPECT_STREQ(CurrentPlatformBackend().name, "headless");
-    EXPECT_EQ(&CurrentPlatformBackend(), &headless::Backend());
+// The kit has no backend of its own: a platform call before the program
+// installed one ends it with one line, never a silent stand-in.
+TEST(WindowDeathTest, APlatformCallWithNoBackendInstalledEndsTheProgram) {
+    EXPECT_DEATH(
+        {
+            SetPlatformBackend(nullptr);
+            GetTickCount();
+        },
+        "^qelvaro: a platform call came before any backend was installed");
 }
 
-TEST(Window, TitleIsTheExecutableNameWithoutExtension) {
-    EXPECT_STREQ(ExecutableTitle(), "platform_tests");
+TEST(Window, TitleIsTheProgramNameWithoutDirectoryOrExtension) {
+    headless::Use();
+    EXPECT_STREQ(ExecutableTitle(), "platform_tests");  // the headless backend's program path
+    struct Case {
+        const char* path;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"/usr/games/qelvaro", "qelvaro"},
+        {"C:\\Program Files\\Qelvaro\\qelvaro.exe", "qelvaro"},
+        {"D:/games/qelvaro.v2.exe", "qelvaro.v2"},
+        {"qelvaro", "qelvaro"},
+        {"/opt/dir.d/game", "game"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        char title[64] = "unchanged";
+        ProgramTitle(c.path, title, sizeof title);
+        EXPECT_STREQ(title, c.title) << c.path;
+    }
+    char small[4];
+    ProgramTitle("/usr/games/qelvaro", small, sizeof small);
+    EXPECT_STREQ(small, "qel");
 }
 
 // A backend that cannot open: initgraph names the program and the cause on

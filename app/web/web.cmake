@@ -56,7 +56,7 @@ endif()
 option(QELVARO_WEB_BENCH "Build the browser frame benchmark" OFF)
 if(QELVARO_WEB_BENCH)
   add_executable(qelvaro_web_bench bench/web_frames.cpp)
-  target_link_libraries(qelvaro_web_bench PRIVATE game)
+  target_link_libraries(qelvaro_web_bench PRIVATE game headless_backend)
   set_target_properties(qelvaro_web_bench PROPERTIES
     SUFFIX .js
     RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bench-site)

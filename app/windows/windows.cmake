@@ -3,13 +3,12 @@
 # The Windows game: qelvaro.exe, a windowed program (no console) that needs
 # no DLL beyond Windows' own, with its manifest (per-monitor DPI awareness),
 # icon and version in its resources. Included by the top-level CMakeLists.txt
-# when QELVARO_WINDOW_BACKEND is win32; the backend itself is part of
-# platform_objs there.
+# when QELVARO_WINDOW_BACKEND is win32.
 enable_language(RC)
 
-# The tests and tools that name the window backend get the kit, which holds it.
-add_library(window_backend INTERFACE)
-target_link_libraries(window_backend INTERFACE platform_objs)
+# The Win32 window backend, linked by the programs that open a real window.
+add_library(window_backend STATIC platform/win32/win32_backend.cpp)
+target_link_libraries(window_backend PUBLIC platform_objs user32 gdi32)
 
 set(win_dir ${PROJECT_BINARY_DIR}/generated/windows)
 set(win_icons
@@ -31,7 +30,7 @@ set_source_files_properties(${win_dir}/qelvaro.rc PROPERTIES
   OBJECT_DEPENDS "${win_dir}/qelvaro.ico;${QELVARO_MANIFEST_FILE}")
 
 add_executable(qelvaro WIN32 app/windows_main.cpp ${win_dir}/qelvaro.rc)
-target_link_libraries(qelvaro PRIVATE game)
+target_link_libraries(qelvaro PRIVATE game window_backend)
 # -municode: the entry point is wmain, the arguments UTF-16.
 # --no-insert-timestamp: the same sources give the same qelvaro.exe, byte for
 # byte (the linker would stamp the build time into the PE header).
@@ -47,7 +46,7 @@ target_link_options(qelvaro PRIVATE -municode -mwindows -Wl,--no-insert-timestam
 # no Google Benchmark.
 if(QELVARO_BENCH)
   add_executable(qelvaro_pace ${PROJECT_SOURCE_DIR}/bench/pace_game.cpp)
-  target_link_libraries(qelvaro_pace PRIVATE game)
+  target_link_libraries(qelvaro_pace PRIVATE game window_backend)
   add_executable(qelvaro_frame_time ${PROJECT_SOURCE_DIR}/bench/frame_time.cpp)
-  target_link_libraries(qelvaro_frame_time PRIVATE game)
+  target_link_libraries(qelvaro_frame_time PRIVATE game headless_backend)
 endif()

@@ -173,8 +173,15 @@ void Rest(uint32_t ms) {
     ++s.wakeups;
 }
 
-const PlatformBackend kBackend = {"headless", Open,      Close,   Present, Pump,
-                                  Ticks,      SleepFor,  WaitEvent, nullptr, Rest};
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
+constexpr auto kProgramPath = ProcSelfExePath;
+#else
+constexpr bool (*kProgramPath)(char*, int) = nullptr;  // the title stays the game's name
+#endif
+
+const PlatformBackend kBackend = {"headless", Open,     Close,     Present, Pump,
+                                  Ticks,      SleepFor, WaitEvent, nullptr, Rest,
+                                  kProgramPath, nullptr};
 
 }  // namespace
 

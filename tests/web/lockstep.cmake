@@ -10,7 +10,7 @@ set(QELVARO_LOCKSTEP_DIR ${PROJECT_BINARY_DIR}/lockstep)
 
 add_executable(qelvaro_lockstep tests/web/lockstep_main.cpp)
 target_include_directories(qelvaro_lockstep PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-target_link_libraries(qelvaro_lockstep PRIVATE game)
+target_link_libraries(qelvaro_lockstep PRIVATE game headless_backend)
 set_target_properties(qelvaro_lockstep PROPERTIES
   OUTPUT_NAME lockstep
   SUFFIX .js
