@@ -29,7 +29,6 @@ struct FrameChange {
 };
 
 struct PlatformBackend {
-    const char* name;
     // Opens an 800 x 600 target titled title. On failure writes one line
     // (no newline) into error and returns false.
     bool (*open)(int width, int height, const char* title, char* error, int errorSize);

@@ -179,9 +179,9 @@ constexpr auto kProgramPath = ProcSelfExePath;
 constexpr bool (*kProgramPath)(char*, int) = nullptr;  // the title stays the game's name
 #endif
 
-const PlatformBackend kBackend = {"headless", Open,     Close,     Present, Pump,
-                                  Ticks,      SleepFor, WaitEvent, nullptr, Rest,
-                                  kProgramPath, nullptr};
+const PlatformBackend kBackend = {Open,     Close,     Present, Pump, Ticks,
+                                  SleepFor, WaitEvent, nullptr, Rest, kProgramPath,
+                                  nullptr};
 
 }  // namespace
 

@@ -710,9 +710,9 @@ void Rest(uint32_t ms) {
     SleepUntil(start + ((ToNs(MonotonicNow()) - start) / period + 1) * period);
 }
 
-const PlatformBackend kWindowBackend = {"sdl",    Open,     Close,     Present,        Pump,
-                                        Ticks,    SleepFor, WaitEvent, LastShownFrame, Rest,
-                                        ProcSelfExePath, nullptr};
+const PlatformBackend kWindowBackend = {Open,     Close,     Present,        Pump,            Ticks,
+                                        SleepFor, WaitEvent, LastShownFrame, Rest, ProcSelfExePath,
+                                        nullptr};
 
 }  // namespace
 

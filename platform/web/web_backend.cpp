@@ -476,9 +476,9 @@ void WaitEvent() {
 
 // A page has no program file (the title is the game's name); a failed start
 // goes to stderr, the page's console.
-const PlatformBackend kWebBackend = {"web",    Open,     Close,     Present,    Pump,
-                                     Ticks,    SleepFor, WaitEvent, ShownFrame, Rest,
-                                     nullptr,  nullptr};
+const PlatformBackend kWebBackend = {Open,     Close,     Present, Pump,    Ticks,
+                                     SleepFor, WaitEvent, ShownFrame, Rest, nullptr,
+                                     nullptr};
 
 }  // namespace
 

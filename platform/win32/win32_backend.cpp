@@ -869,7 +869,7 @@ void Rest(uint32_t ms) {
 
 bool ProgramPath(char* path, int size) { return size > 0 && Win32ExecutablePath(path, static_cast<size_t>(size)); }
 
-const PlatformBackend kWin32Backend = {"win32", Open, Close, Present, Pump, Ticks, SleepFor, WaitEvent,
+const PlatformBackend kWin32Backend = {Open, Close, Present, Pump, Ticks, SleepFor, WaitEvent,
                                        LastShownFrame, Rest, ProgramPath, Win32ShowStartFailure};
 
 }  // namespace
