@@ -227,20 +227,18 @@ void InputReports::Key(const KeyCode& key, bool down, bool repeat, bool held, bo
     ev.scancode = key.scancode;
     ev.extended = key.extended;
     ev.prevdown = down ? repeat : true;
-    bool types = false;
-    switch (key.vk) {
-        case VK_BACK: case VK_TAB: case VK_RETURN: case VK_ESCAPE: types = down; break;
-        default: break;
+    const Op heldOp{Op::kHeld, false, held, key.vk, {}};
+    const bool types = down && (key.vk == VK_BACK || key.vk == VK_TAB || key.vk == VK_RETURN || key.vk == VK_ESCAPE);
+    if (!types) {
+        Add({heldOp, Op{Op::kPush, false, false, 0, ev}});
+        return;
     }
-    ExMessage ch{};
+    ExMessage ch = ev;
     ch.message = WM_CHAR;
-    ch.ctrl = ctrl;
-    ch.shift = shift;
+    ch.vkcode = ch.scancode = 0;
+    ch.extended = ch.prevdown = false;
     ch.ch = static_cast<uint32_t>(key.vk);
-    if (types)
-        Add({Op{Op::kHeld, false, held, key.vk, {}}, Op{Op::kPush, false, false, 0, ev}, Op{Op::kPush, false, false, 0, ch}});
-    else
-        Add({Op{Op::kHeld, false, held, key.vk, {}}, Op{Op::kPush, false, false, 0, ev}});
+    Add({heldOp, Op{Op::kPush, false, false, 0, ev}, Op{Op::kPush, false, false, 0, ch}});
 }
 
 void InputReports::Char(uint32_t codePoint, bool ctrl, bool shift) {
@@ -311,7 +309,7 @@ bool TakeFullScreenKey(FullScreenKeys* keys, int vk, bool alt, bool down, bool r
         keys->taken[vk] = false;
         if (!down) return true;
     }
-    const bool f11 = vk == 0x7A;
+    const bool f11 = vk == VK_F11;
     if (!down || !(f11 || (vk == VK_RETURN && alt))) return f11;
     keys->taken[vk] = true;
     *toggle = true;

@@ -46,6 +46,7 @@ enum : int {
     VK_SHIFT = 0x10, VK_CONTROL = 0x11, VK_MENU = 0x12,  // the modifiers
     VK_ESCAPE = 0x1B, VK_SPACE = 0x20,
     VK_LEFT = 0x25, VK_UP = 0x26, VK_RIGHT = 0x27, VK_DOWN = 0x28,  // the arrows
+    VK_F11 = 0x7A,
 };
 
 constexpr int kInputQueueCapacity = 63;
@@ -163,17 +164,6 @@ public:
 
 private:
     friend InputReports& InputNow();
-
-// F11 and Alt+Enter switch a desktop window between a window and full
-// screen. Such a key is the window's, not the game's: F11 always, and an
-// Enter that toggled, with its repeats and its release (whatever was held
-// by then). One per window, used where its keys arrive.
-struct FullScreenKeys {
-    bool taken[256];
-};
-// Whether the key (a virtual key going down or up; repeat: an auto-repeat;
-// alt: Alt held) belongs to the window; *toggle says to switch now.
-bool TakeFullScreenKey(FullScreenKeys* keys, int vk, bool alt, bool down, bool repeat, bool* toggle);
     struct Op {
         enum Kind : uint8_t { kPush, kHeld, kReleaseAll } kind;
         bool afterPass;

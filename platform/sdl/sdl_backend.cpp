@@ -302,11 +302,11 @@ void PushText(const char* text) {
 
 // F11 and Alt+Enter switch between the window and full screen at the
 // desktop's resolution (platform/input.h's TakeFullScreenKey). Returns true
-// when the key belongs to the window.
-bool TakeFullScreenKey(const SDL_KeyboardEvent& key, bool down) {
+// when the key, of virtual key vk, belongs to the window.
+bool TakeFullScreenKey(const SDL_KeyboardEvent& key, int vk, bool down) {
     bool toggle = false;
-    const bool taken = TakeFullScreenKey(&g_sdl.fullScreenKeys, MapKey(key.keysym).vk, (key.keysym.mod & KMOD_ALT) != 0,
-                                         down, key.repeat != 0, &toggle);
+    const bool taken = TakeFullScreenKey(&g_sdl.fullScreenKeys, vk, (key.keysym.mod & KMOD_ALT) != 0, down,
+                                         key.repeat != 0, &toggle);
     if (!toggle) return taken;
     const bool full = (SDL_GetWindowFlags(g_sdl.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
     SDL_SetWindowFullscreen(g_sdl.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -319,8 +319,8 @@ bool TakeFullScreenKey(const SDL_KeyboardEvent& key, bool down) {
 // Control characters typed by a key come with no text-input event: the
 // key's report types them.
 void HandleKey(const SDL_KeyboardEvent& key, bool down) {
-    if (TakeFullScreenKey(key, down)) return;
     const KeyCode info = MapKey(key.keysym);
+    if (TakeFullScreenKey(key, info.vk, down)) return;
     const bool modifier = info.vk == VK_SHIFT || info.vk == VK_CONTROL || info.vk == VK_MENU;
     const bool held = modifier ? ModifierHeld(info.vk) : down;
     InputNow().Key(info, down, key.repeat != 0, held, CtrlDown(), ShiftDown());
